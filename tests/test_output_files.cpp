@@ -1,0 +1,57 @@
+// The PNG, JSON and text files dungeon-cli writes for a few fixed levels and
+// seeds must keep the digests stored in tests/golden/output_files.txt. Any
+// change of a generated map, of its picture (grain included) or of a writer
+// shows here; refresh the file only when that change is intended, and say
+// why in the commit message.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "cli_run.h"
+
+namespace {
+
+const std::string golden_path = TEST_SOURCE_DIR "/golden/output_files.txt";
+
+// 64-bit FNV-1a of the bytes, as 16 hex digits.
+std::string digest_of(const std::string& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// One generated map per line: its options, then the files it writes.
+const struct {
+  const char* options;
+} runs[] = {
+    {"--level 3 --seed 5"},
+    {"--level 4 --seed 77"},
+    {"--level 6 --seed 1234"},
+    {"--level 8 --seed 99999"},
+    {"--level 6 --seed 31 --size 640 --grain --block-walls --style 2"},
+};
+
+TEST(OutputFiles, FixedSeedsWriteTheStoredFiles) {
+  CliScratch scratch("output_files");
+  if (!scratch.ready()) GTEST_SKIP() << "the game data files are not built";
+  std::ostringstream made;
+  for (const auto& r : runs) {
+    const std::string png = scratch.path("map.png"), json = scratch.path("map.json"), ascii = scratch.path("map.txt");
+    const CliRun run = scratch.run(std::string("generate ") + r.options + " --png '" + png + "' --json '" + json +
+                                   "' --ascii '" + ascii + "'");
+    ASSERT_EQ(run.exit_code, 0) << r.options << "\n" << run.err;
+    made << r.options << " png " << digest_of(read_text_file(png)) << " json " << digest_of(read_text_file(json))
+         << " ascii " << digest_of(read_text_file(ascii)) << "\n";
+  }
+  const std::string stored = read_text_file(golden_path);
+  EXPECT_EQ(made.str(), stored) << "The written files differ from " << golden_path
+                                << ". If the change is intended, store these lines there:\n"
+                                << made.str();
+}
+
+}  // namespace
