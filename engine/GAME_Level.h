@@ -191,6 +191,9 @@ void calculate_area_exits(int depth);
 // The same results by one full scan of the inner map per area slot; the
 // reference the one-pass version is checked against.
 void calculate_area_exits_by_slot(int depth);
+// reachable_areas of every area slot from the neighbour lists as they
+// stand: how many other areas a path along the lists leads to.
+void count_reachable_areas();
 // Records that b touches a through one more cell; a new non-corridor
 // neighbour takes the slot of a's first corridor neighbour, which moves on.
 void link_areas(int a, int b);

@@ -1,6 +1,8 @@
 // Area exits and door states: how the areas of a dug map hang together.
 // Everything here is recomputed from the map; nothing keeps state between
 // calls except the area fields it writes.
+#include <algorithm>
+#include <bitset>
 #include <vector>
 
 #include "GAME_Global.h"
@@ -72,31 +74,78 @@ void mark_dead_end_chains() {
 }
 
 // reachable_areas of every area: how many other areas its neighbour lists
-// lead to. The count does not depend on the order of the search.
-void count_reachable_areas() {
-  const int highest = areas.highest();
-  CheckedTable<int> seen;  // the source area whose search last reached the slot
-  seen.resize_to(highest);
-  std::vector<int> queue;
-  queue.reserve(static_cast<size_t>(highest + 1));
-  for (int i = 1; i <= highest; ++i) {
-    queue.clear();
-    queue.push_back(i);
-    seen[i] = i;
-    for (size_t head = 0; head < queue.size(); ++head) {
-      const AreaRecord& p = areas[queue[head]];
-      for (int s = 1; s <= neighbour_slots && p.neighbours[s] != 0; ++s) {
-        const int n = p.neighbours[s];
-        if (seen[n] == i) continue;
-        seen[n] = i;
-        queue.push_back(n);
-      }
-    }
-    areas[i].reachable_areas = static_cast<int>(queue.size()) - 1;
+// lead to. Areas that reach each other (a strongly connected component)
+// reach the same set; Tarjan's search finishes the components so that every
+// component a component leads to is finished before it, and a component's
+// set is the union of those sets and its own members, kept as bit sets.
+class ReachableCounter {
+ public:
+  void count() {
+    highest_ = areas.highest();
+    index_.resize_to(highest_);
+    low_.resize_to(highest_);
+    component_of_.resize_to(highest_);
+    for (int i = 0; i <= highest_; ++i) index_[i] = 0;
+    reach_.clear();
+    stack_.clear();
+    next_index_ = 1;
+    for (int i = 1; i <= highest_; ++i)
+      if (index_[i] == 0) visit(i);
+    for (int i = 1; i <= highest_; ++i)
+      areas[i].reachable_areas = static_cast<int>(reach_[static_cast<size_t>(component_of_[i])].count()) - 1;
   }
-}
+
+ private:
+  using AreaSet = std::bitset<256>;
+
+  template <class Each>
+  static void each_neighbour(int area, Each each) {
+    const AreaRecord& p = areas[area];
+    for (int s = 1; s <= neighbour_slots && p.neighbours[s] != 0; ++s) each(static_cast<int>(p.neighbours[s]));
+  }
+
+  void visit(int v) {
+    index_[v] = low_[v] = next_index_++;
+    component_of_[v] = -1;  // on the stack
+    stack_.push_back(v);
+    each_neighbour(v, [&](int n) {
+      if (index_[n] == 0) {
+        visit(n);
+        low_[v] = std::min(low_[v], low_[n]);
+      } else if (component_of_[n] == -1) {
+        low_[v] = std::min(low_[v], index_[n]);
+      }
+    });
+    if (low_[v] != index_[v]) return;
+    const int component = static_cast<int>(reach_.size());
+    reach_.emplace_back();
+    AreaSet& set = reach_.back();
+    size_t first = stack_.size();  // v and the members above it
+    while (stack_[--first] != v) {
+    }
+    for (size_t k = first; k < stack_.size(); ++k) component_of_[stack_[k]] = component;
+    for (size_t k = first; k < stack_.size(); ++k) {
+      const int member = stack_[k];
+      set.set(static_cast<size_t>(member));
+      each_neighbour(member, [&](int n) {
+        if (component_of_[n] != component) set |= reach_[static_cast<size_t>(component_of_[n])];
+      });
+    }
+    stack_.resize(first);
+  }
+
+  int highest_ = 0, next_index_ = 1;
+  CheckedTable<int> index_, low_, component_of_;
+  std::vector<AreaSet> reach_;
+  std::vector<int> stack_;
+};
 
 }  // namespace
+
+void count_reachable_areas() {
+  static ReachableCounter counter;
+  counter.count();
+}
 
 void calculate_area_exits(int depth) {
   trace_enter(depth, trace_id::calculate_area_exits);

@@ -159,6 +159,21 @@ TEST(AreaExits, DeadEndChainsStopAtAHubAndReachabilityCountsOtherAreas) {
   EXPECT_EQ(areas[7].reachable_areas, 0);
 }
 
+// Neighbour lists can be one-way (a full list drops a link its partner
+// keeps): reachability follows the lists' direction through chains, cycles
+// and areas that only lead into a cycle.
+TEST(AreaExits, ReachabilityFollowsOneWayListsThroughCycles) {
+  reset_test_map(8);
+  const std::vector<std::vector<int>> lists = {{2}, {3}, {4}, {3}, {}, {1}, {7, 6}};
+  areas.resize_to(static_cast<int>(lists.size()));
+  for (size_t i = 0; i < lists.size(); ++i)
+    for (size_t s = 0; s < lists[i].size(); ++s)
+      areas[static_cast<int>(i) + 1].neighbours[static_cast<int>(s) + 1] = narrow<uint16_t>(lists[i][s]);
+  count_reachable_areas();
+  const int expected[] = {3, 2, 1, 1, 0, 4, 5};
+  for (int area = 1; area <= 7; ++area) EXPECT_EQ(areas[area].reachable_areas, expected[area - 1]) << area;
+}
+
 TEST(AreaExits, RecalculationRestartsTheChainAtTheNewDeadEnd) {
   make_map(12, R"(
 ############
