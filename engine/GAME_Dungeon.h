@@ -3,6 +3,7 @@
 // generation driver and the area builders.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -289,10 +290,6 @@ void finalize_dungeon(int depth);
 
 // ---- Room shapes and corridors ------------------------------------------
 
-// A rectangle of cells, normalised so that x1 <= x2 and y1 <= y2.
-struct CellRect {
-  int32_t x1, y1, x2, y2;
-};
 // The bounding box of the stencil's non-zero cells, their number, and the
 // outermost floor cells (ties: top and bottom take the smallest x, right
 // and left the smallest y).
@@ -302,10 +299,10 @@ struct StencilBox : CellRect {
   Point top, right, bottom, left;
 };
 
-// Geometry tables, built once by init_geometry_tables (start-up; the
-// builders call it too, so it is safe to call again): for each radius the
-// distinct outline offsets of a circle, and for each outline point the cells
-// of the line from the centre to it.
+// Geometry tables: for each radius the distinct outline offsets of a
+// circle, and for each outline point the cells of the line from the centre
+// to it. A radius's tables are built on its first use
+// (build_geometry_tables); init_geometry_tables builds every radius.
 inline constexpr int circle_radius_limit = 30;
 inline constexpr int circle_outline_capacity = 240;
 inline constexpr int circle_line_capacity = 33;
@@ -320,6 +317,7 @@ struct CircleLine {
 extern CheckedArray<CircleOutline, 1, circle_radius_limit> circle_outline;
 extern CheckedArray<CheckedArray<CircleLine, 1, circle_outline_capacity>, 1, circle_radius_limit>
     circle_lines;
+void build_geometry_tables(int radius);
 void init_geometry_tables();
 
 // The integer line walk from (x1, y1) to (x2, y2), start point excluded.
@@ -330,7 +328,7 @@ struct LinePoints {
 };
 LinePoints line_points(int x1, int y1, int x2, int y2);
 // Nearest integer, halves to the even neighbour.
-int round_half_even(double value);
+inline int round_half_even(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 // Shape primitives on stencil_layer; "fits" means every cell is on the map
 // and none lies on dug_layer.

@@ -2,6 +2,8 @@
 // walks of a small brush, closed with a wall ring, and accepted only when
 // they form one connected shape of sufficient size on unclaimed or natural
 // ground.
+#include <algorithm>
+
 #include "GAME_Dungeon.h"
 #include "GAME_Global.h"
 #include "GAME_Map.h"
@@ -63,7 +65,10 @@ bool walk_brushes(Point start, int dir, bool cave, int floor) {
 }
 
 // Opens the mouth at the mark (the five cells around it on the dir side),
-// fills one-cell holes and draws the wall ring on unclaimed rock.
+// fills one-cell holes and draws the wall ring on unclaimed rock. A hole
+// has a painted cell on all four sides and a ring cell a floor among its
+// eight neighbours, so both passes keep to the stencil's extent (grown by
+// one for the ring), visited in the usual x-major order.
 void close_natural_shape(int x, int y, int dir, int floor, int wall) {
   const int ahead = 2 * dir - 1;  // the neighbour index of the cell ahead
   for (int k = -2; k <= 2; ++k) {
@@ -72,20 +77,24 @@ void close_natural_shape(int x, int y, int dir, int floor, int wall) {
     if (on_map(mx, my, 0) && map_cells(mx, my).block == 0)
       stencil_layer(mx, my) = narrow<uint8_t>(floor);
   }
-  for (int cx = 2; cx < map_size; ++cx)
-    for (int cy = 2; cy < map_size; ++cy) {
-      if (stencil_layer(cx, cy) != 0) continue;
+  const CellRect holes = stencil_layer.clip(2, 2, map_size - 1, map_size - 1);
+  for (int cx = holes.x1; cx <= holes.x2; ++cx)
+    for (int cy = holes.y1; cy <= holes.y2; ++cy) {
+      if (stencil_layer.at(cx, cy) != 0) continue;
       bool enclosed = true;
       for (int d = 1; d <= 4 && enclosed; ++d)
-        enclosed = stencil_layer(cx + direction_step[d].dx, cy + direction_step[d].dy) != 0;
+        enclosed = stencil_layer.at(cx + direction_step[d].dx, cy + direction_step[d].dy) != 0;
       if (enclosed) stencil_layer(cx, cy) = narrow<uint8_t>(floor);
     }
-  for (int cx = 1; cx <= map_size; ++cx)
-    for (int cy = 1; cy <= map_size; ++cy) {
-      if (stencil_layer(cx, cy) != 0 || map_cells(cx, cy).block != 0) continue;
+  const CellRect& e = stencil_layer.extent();
+  const CellRect ring{std::max(1, e.x1 - 1), std::max(1, e.y1 - 1), std::min(map_size, e.x2 + 1),
+                      std::min(map_size, e.y2 + 1)};
+  for (int cx = ring.x1; cx <= ring.x2; ++cx)
+    for (int cy = ring.y1; cy <= ring.y2; ++cy) {
+      if (stencil_layer.at(cx, cy) != 0 || map_cells(cx, cy).block != 0) continue;
       for (int n = 1; n <= 8; ++n) {
         const int nx = cx + neighbour_step[n].dx, ny = cy + neighbour_step[n].dy;
-        if (on_map(nx, ny, 0) && stencil_layer(nx, ny) == floor) {
+        if (on_map(nx, ny, 0) && stencil_layer.at(nx, ny) == floor) {
           stencil_layer(cx, cy) = narrow<uint8_t>(wall);
           break;
         }
@@ -95,9 +104,10 @@ void close_natural_shape(int x, int y, int dir, int floor, int wall) {
 
 // The first non-zero, unmarked stencil cell in row order (y outer, x inner).
 bool first_unmarked_cell(Point& cell) {
-  for (int cy = 1; cy <= map_size; ++cy)
-    for (int cx = 1; cx <= map_size; ++cx) {
-      const int value = stencil_layer(cx, cy);
+  const CellRect part = stencil_layer.clip(1, 1, map_size, map_size);
+  for (int cy = part.y1; cy <= part.y2; ++cy)
+    for (int cx = part.x1; cx <= part.x2; ++cx) {
+      const int value = stencil_layer.at(cx, cy);
       if (value != 0 && value != region_marker) {
         cell = {cx, cy};
         return true;
@@ -110,7 +120,7 @@ bool first_unmarked_cell(Point& cell) {
 // (the wall ring and the floor): after filling the first region and then
 // the next one, nothing may be left. The stencil is restored afterwards.
 bool stencil_is_connected() {
-  static Layer saved;
+  static StencilLayer saved;
   saved = stencil_layer;
   Point cell;
   for (int region = 0; region < 2 && first_unmarked_cell(cell); ++region)

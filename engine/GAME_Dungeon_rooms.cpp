@@ -1,8 +1,10 @@
 // The builders of the built room kinds: rectangular rooms, circular rooms,
 // ellipses and polygons, the merging of a new room's walls with its
 // neighbours, and the builder steps they share with the corridors.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "GAME_Dungeon.h"
 #include "GAME_Global.h"
@@ -182,31 +184,54 @@ bool create_circular(int x, int y, int dir, int depth) {
 namespace {
 
 constexpr int ellipse_outline_points = 3600;
+constexpr int ellipse_axis_min = 3, ellipse_axis_max = 9;
 
-struct AngleTerms {
-  double cos, sin;
+// The distinct offsets of the outline walk for one pair of semi-axes, in
+// the order the walk first meets them, and the largest |dx| and |dy|.
+struct EllipseOutline {
+  bool built = false;
+  std::vector<Step> offsets;
+  int reach_x = 0, reach_y = 0;
 };
 
-// Cosine and sine of the outline's angles t = 0, 0.2, 0.4, ... (the angle
-// accumulated step by step), the same for every ellipse: computed once.
-const CheckedArray<AngleTerms, 0, ellipse_outline_points - 1>& ellipse_angles() {
-  static const auto table = [] {
-    CheckedArray<AngleTerms, 0, ellipse_outline_points - 1> terms{};
-    double t = 0.0;
-    for (int i = 0; i < ellipse_outline_points; ++i, t += 0.2) terms[i] = {std::cos(t), std::sin(t)};
-    return terms;
-  }();
-  return table;
+// The outline walk of the semi-axes a, b: t = 0, 0.2, 0.4, ... (the angle
+// accumulated step by step), each point rounded halves to even. Built on
+// the first use of each pair.
+const EllipseOutline& ellipse_outline(int a, int b) {
+  static CheckedArray<CheckedArray<EllipseOutline, ellipse_axis_min, ellipse_axis_max>, ellipse_axis_min,
+                      ellipse_axis_max>
+      tables;
+  EllipseOutline& outline = tables[a][b];
+  if (outline.built) return outline;
+  constexpr int span = 2 * ellipse_axis_max + 1;
+  CheckedArray<CheckedArray<bool, 0, span - 1>, 0, span - 1> seen{};
+  double t = 0.0;
+  for (int i = 0; i < ellipse_outline_points; ++i, t += 0.2) {
+    const int dx = round_half_even(std::cos(t) * a), dy = round_half_even(std::sin(t) * b);
+    bool& already = seen[dx + ellipse_axis_max][dy + ellipse_axis_max];
+    if (already) continue;
+    already = true;
+    outline.offsets.push_back({narrow<int8_t>(dx), narrow<int8_t>(dy)});
+    outline.reach_x = std::max(outline.reach_x, std::abs(dx));
+    outline.reach_y = std::max(outline.reach_y, std::abs(dy));
+  }
+  outline.built = true;
+  return outline;
 }
 
 // Writes the floor outline of the ellipse with semi-axes a, b around
 // centre; false (the try fails) at the first point outside the inner map.
+// A point of the walk only repeats an offset met before, so writing the
+// distinct offsets in the order of their first appearance and stopping at
+// the first one off the inner map leaves the cells the walk leaves. When
+// the whole outline's reach stays inside, no point needs the test.
 bool draw_ellipse_outline(Point centre, int a, int b) {
-  const auto& angles = ellipse_angles();
-  for (int i = 0; i < ellipse_outline_points; ++i) {
-    const int px = round_half_even(angles[i].cos * a) + centre.x;
-    const int py = round_half_even(angles[i].sin * b) + centre.y;
-    if (!on_inner_map(px, py)) return false;
+  const EllipseOutline& outline = ellipse_outline(a, b);
+  const bool inside = on_inner_map(centre.x - outline.reach_x, centre.y - outline.reach_y) &&
+                      on_inner_map(centre.x + outline.reach_x, centre.y + outline.reach_y);
+  for (const Step offset : outline.offsets) {
+    const int px = centre.x + offset.dx, py = centre.y + offset.dy;
+    if (!inside && !on_inner_map(px, py)) return false;
     stencil_layer(px, py) = dungeon.built_floor;
   }
   return true;

@@ -16,12 +16,9 @@ CheckedArray<CheckedArray<CircleLine, 1, circle_outline_capacity>, 1, circle_rad
 
 namespace {
 
-bool geometry_tables_built = false;
+CheckedArray<bool, 1, circle_radius_limit> radius_tables_built{};
 
 constexpr int last_wall_block = 50;  // blocks above are floors
-
-// Scratch layer of the centring move.
-Layer shifted_stencil;
 
 // Appends every distinct offset of the angle walk to the outline of radius r
 // until the list holds its capacity. A small seen-grid stands in for the
@@ -64,15 +61,15 @@ bool is_dug(int x, int y) { return dug_layer(x, y) != 0; }
 
 }  // namespace
 
-int round_half_even(double value) { return static_cast<int>(std::nearbyint(value)); }
+void build_geometry_tables(int r) {
+  if (radius_tables_built[r]) return;
+  build_circle_outline(r);
+  build_circle_lines(r);
+  radius_tables_built[r] = true;
+}
 
 void init_geometry_tables() {
-  if (geometry_tables_built) return;
-  for (int r = 1; r <= circle_radius_limit; ++r) {
-    build_circle_outline(r);
-    build_circle_lines(r);
-  }
-  geometry_tables_built = true;
+  for (int r = 1; r <= circle_radius_limit; ++r) build_geometry_tables(r);
 }
 
 LinePoints line_points(int x1, int y1, int x2, int y2) {
@@ -116,7 +113,7 @@ bool draw_rect_stencil(int x1, int y1, int x2, int y2, int floor, int wall) {
 }
 
 bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
-  init_geometry_tables();
+  build_geometry_tables(r);
   bool fits = true;
   const CircleOutline& outline = circle_outline[r];
   for (int i = 1; i <= outline.count; ++i) {
@@ -134,15 +131,18 @@ bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
 
 // Breadth-first fill of the 4-connected region of the start cell's value.
 // Every neighbour examined (off the map or on dug_layer) can spoil the
-// result, but the fill always runs to completion.
+// result, but the fill always runs to completion. The visited marks live in
+// a layer of their own that is blank between calls: the queue holds exactly
+// the marked cells, so they are unmarked at the end instead of clearing the
+// whole layer at the start.
 bool flood_fill_stencil(int x, int y, int value) {
   static CheckedArray<Point, 0, map_storage * map_storage> queue;
+  static Layer visited;
   if (!on_map(x, y, 0)) return false;
-  fill_visited_layer.clear();
   bool fits = !is_dug(x, y);
-  const int old_value = stencil_layer(x, y);
+  const int old_value = stencil_layer.at(x, y);
   stencil_layer(x, y) = narrow<uint8_t>(value);
-  fill_visited_layer(x, y) = 1;
+  visited(x, y) = 1;
   int head = 0, tail = 0;
   queue[tail++] = {x, y};
   while (head < tail) {
@@ -154,25 +154,35 @@ bool flood_fill_stencil(int x, int y, int value) {
         continue;
       }
       if (is_dug(nx, ny)) fits = false;
-      if (stencil_layer(nx, ny) != old_value) continue;
+      if (stencil_layer.at(nx, ny) != old_value) continue;
       stencil_layer(nx, ny) = narrow<uint8_t>(value);
-      if (fill_visited_layer(nx, ny) != 0) continue;
-      fill_visited_layer(nx, ny) = 1;
+      if (visited(nx, ny) != 0) continue;
+      visited(nx, ny) = 1;
       queue[tail++] = {nx, ny};
     }
   }
+  for (int i = 0; i < tail; ++i) visited(queue[i].x, queue[i].y) = 0;
   return fits;
 }
 
+// Only cells next to a floor cell change, and every floor cell lies in the
+// stencil's extent, so the scan covers the rectangle's part of the extent
+// grown by one. A wall equal to the floor would let new walls seed further
+// ones in scan order; then the whole rectangle is scanned.
 bool wall_ring_stencil(int x1, int y1, int x2, int y2, int wall, int floor) {
+  if (wall != floor) {
+    const CellRect& e = stencil_layer.extent();
+    x1 = std::max(x1, e.x1 - 1), y1 = std::max(y1, e.y1 - 1);
+    x2 = std::min(x2, e.x2 + 1), y2 = std::min(y2, e.y2 + 1);
+  }
   bool fits = true;
   for (int x = x1; x <= x2; ++x)
     for (int y = y1; y <= y2; ++y) {
-      if (!on_map(x, y, 0) || stencil_layer(x, y) != 0) continue;
+      if (!on_map(x, y, 0) || stencil_layer.at(x, y) != 0) continue;
       bool touches_floor = false;
       for (int n = 1; n <= 8 && !touches_floor; ++n) {
         const int nx = x + neighbour_step[n].dx, ny = y + neighbour_step[n].dy;
-        touches_floor = on_map(nx, ny, 0) && stencil_layer(nx, ny) == floor;
+        touches_floor = on_map(nx, ny, 0) && stencil_layer.at(nx, ny) == floor;
       }
       if (!touches_floor) continue;
       stencil_layer(x, y) = narrow<uint8_t>(wall);
@@ -181,11 +191,15 @@ bool wall_ring_stencil(int x1, int y1, int x2, int y2, int wall, int floor) {
   return fits;
 }
 
+// The answer does not depend on the order of the cells, so after the
+// rectangle's corners are known to be on the map only its part of the
+// stencil's extent is looked at.
 bool stencil_is_free(int x1, int y1, int x2, int y2, bool naturals_only) {
-  for (int x = x1; x <= x2; ++x)
-    for (int y = y1; y <= y2; ++y) {
-      if (!on_map(x, y, 0)) return false;
-      if (stencil_layer(x, y) == 0) continue;
+  if (x1 <= x2 && y1 <= y2 && !(on_map(x1, y1, 0) && on_map(x2, y2, 0))) return false;
+  const CellRect part = stencil_layer.clip(x1, y1, x2, y2);
+  for (int x = part.x1; x <= part.x2; ++x)
+    for (int y = part.y1; y <= part.y2; ++y) {
+      if (stencil_layer.at(x, y) == 0) continue;
       if (is_dug(x, y)) return false;
       const int kind = map_cells(x, y).area_kind;
       if (naturals_only && kind != 0 && kind != area_kind::tunnel && kind != area_kind::cave)
@@ -194,12 +208,15 @@ bool stencil_is_free(int x1, int y1, int x2, int y2, bool naturals_only) {
   return true;
 }
 
+// Scans the stencil's extent in x-major order, the order whose first
+// matches the tie-breaks below rely on.
 StencilBox stencil_bounds() {
   StencilBox box{};
   bool any = false, any_floor = false;
-  for (int x = 1; x <= map_size; ++x)
-    for (int y = 1; y <= map_size; ++y) {
-      const int value = stencil_layer(x, y);
+  const CellRect part = stencil_layer.clip(1, 1, map_size, map_size);
+  for (int x = part.x1; x <= part.x2; ++x)
+    for (int y = part.y1; y <= part.y2; ++y) {
+      const int value = stencil_layer.at(x, y);
       if (value == 0) continue;
       ++box.cell_count;
       if (!any) {
@@ -230,16 +247,18 @@ StencilBox stencil_bounds() {
 }
 
 Point center_first_area() {
+  static StencilLayer shifted;
   const StencilBox box = stencil_bounds();
   const Point offset{(map_size - box.width) / 2 - box.x1, (map_size - box.height) / 2 - box.y1};
-  shifted_stencil.clear();
-  for (int x = 1; x <= map_size; ++x)
-    for (int y = 1; y <= map_size; ++y) {
-      const int value = stencil_layer(x, y);
+  shifted.clear();
+  const CellRect part = stencil_layer.clip(1, 1, map_size, map_size);
+  for (int x = part.x1; x <= part.x2; ++x)
+    for (int y = part.y1; y <= part.y2; ++y) {
+      const int value = stencil_layer.at(x, y);
       const int nx = x + offset.x, ny = y + offset.y;
-      if (value != 0 && on_map(nx, ny, 0)) shifted_stencil(nx, ny) = narrow<uint8_t>(value);
+      if (value != 0 && on_map(nx, ny, 0)) shifted(nx, ny) = narrow<uint8_t>(value);
     }
-  stencil_layer = shifted_stencil;
+  stencil_layer = shifted;
   return offset;
 }
 

@@ -140,7 +140,6 @@ void start_engine() {
   clear_marks();
   empty_areas();
   randomize_from_clock();
-  init_geometry_tables();
   delete_updater_leftovers();
   delete_files_in(program_folder + "Save", [](const fs::directory_entry& entry) {
     return entry.path().filename().string().ends_with(".kzz");

@@ -2,6 +2,7 @@
 // cell routines the whole generator shares.
 #include "GAME_Map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,7 +15,7 @@ CheckedGrid<MapCell, map_storage> map_cells;
 Layer impenetrable_layer;
 Layer dug_layer;
 Layer fill_visited_layer;
-Layer stencil_layer;
+StencilLayer stencil_layer;
 Layer mark_layer;
 Layer mark_block_layer;
 Layer mark_area_layer;
@@ -143,10 +144,6 @@ void report_off_map(int x, int y, int depth) {
   report_error(depth, format_text("Coordinates (%3.3d,%3.3d) are outside of the map!", x, y), true);
 }
 
-bool on_inner_map(int x, int y) {
-  return x >= 2 && x <= map_size - 1 && y >= 2 && y <= map_size - 1;
-}
-
 namespace {
 // 0 for no block, 1 for a wall block (1..50), 2 for a floor block (51..).
 int block_base(int block) { return block == 0 ? 0 : (block <= 50 ? 1 : 2); }
@@ -198,13 +195,17 @@ void set_block(int x, int y, int block, int area_kind, int area_index, bool impe
   }
 }
 
+// Only the stencil's extent can hold cells to commit; they are set in the
+// same x-major order as a scan of the whole rectangle would meet them.
 void place_area(int x1, int y1, int x2, int y2, int area_kind, int area_index, bool impenetrable,
                 int depth) {
   depth = trace_enter(depth, trace_id::place_area);
-  for (int x = x1; x <= x2; ++x)
-    for (int y = y1; y <= y2; ++y)
-      if (on_map(x, y, 0) && stencil_layer(x, y) != 0)
-        set_block(x, y, stencil_layer(x, y), area_kind, area_index, impenetrable, depth);
+  const CellRect part = stencil_layer.clip(std::max(x1, 1), std::max(y1, 1), std::min(x2, map_size),
+                                           std::min(y2, map_size));
+  for (int x = part.x1; x <= part.x2; ++x)
+    for (int y = part.y1; y <= part.y2; ++y)
+      if (const int value = stencil_layer.at(x, y); value != 0)
+        set_block(x, y, value, area_kind, area_index, impenetrable, depth);
 }
 
 void fill_map_rect(int x1, int y1, int x2, int y2, const MapCell& border, const MapCell& inner) {
@@ -212,6 +213,26 @@ void fill_map_rect(int x1, int y1, int x2, int y2, const MapCell& border, const 
     for (int y = y1; y <= y2; ++y)
       if (on_map(x, y, 0))
         map_cells(x, y) = (x == x1 || x == x2 || y == y1 || y == y2) ? border : inner;
+}
+
+void StencilLayer::clear() {
+  if (extent_.x1 <= extent_.x2) {
+    // Storage is x-major: the extent's columns are one run of bytes.
+    uint8_t* first = &cells_(extent_.x1, 1);
+    std::memset(first, 0, static_cast<size_t>(extent_.x2 - extent_.x1 + 1) * map_storage);
+  }
+  extent_ = blank_extent;
+}
+
+StencilLayer& StencilLayer::operator=(const Layer& layer) {
+  cells_ = layer;
+  extent_ = {1, 1, map_storage, map_storage};
+  return *this;
+}
+
+CellRect StencilLayer::clip(int x1, int y1, int x2, int y2) const {
+  return {std::max(x1, extent_.x1), std::max(y1, extent_.y1), std::min(x2, extent_.x2),
+          std::min(y2, extent_.y2)};
 }
 
 void clear_map() {

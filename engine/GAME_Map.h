@@ -66,6 +66,43 @@ static_assert(offsetof(MapCell, block) == 0 && offsetof(MapCell, area_kind) == 4
 
 using Layer = CheckedGrid<uint8_t, map_storage>;
 
+// A rectangle of cells, normalised so that x1 <= x2 and y1 <= y2.
+struct CellRect {
+  int32_t x1, y1, x2, y2;
+};
+
+// The shape layer of the area builders. Beside its cells it keeps its
+// extent: a rectangle holding every cell handed out for writing since the
+// last clear (a read through the writable accessor counts too), so passes
+// over the whole map can visit only that part, in their usual order, and a
+// clear zeroes only its columns. Reads that must not widen the extent use
+// at().
+class StencilLayer {
+ public:
+  uint8_t& operator()(int x, int y) {
+    uint8_t& cell = cells_(x, y);
+    if (x < extent_.x1) extent_.x1 = x;
+    if (x > extent_.x2) extent_.x2 = x;
+    if (y < extent_.y1) extent_.y1 = y;
+    if (y > extent_.y2) extent_.y2 = y;
+    return cell;
+  }
+  uint8_t operator()(int x, int y) const { return cells_(x, y); }
+  uint8_t at(int x, int y) const { return cells_(x, y); }
+  void clear();
+  // Takes over every cell of a plain layer; the extent becomes the whole storage.
+  StencilLayer& operator=(const Layer& layer);
+  // Every non-zero cell lies in it; x1 > x2 when no cell was written.
+  const CellRect& extent() const { return extent_; }
+  // The part of x1..x2 by y1..y2 that lies in the extent (x1 > x2 when none).
+  CellRect clip(int x1, int y1, int x2, int y2) const;
+
+ private:
+  static constexpr CellRect blank_extent{map_storage + 1, map_storage + 1, 0, 0};
+  Layer cells_{};
+  CellRect extent_ = blank_extent;
+};
+
 extern int map_size;  // at most 128
 extern CheckedGrid<MapCell, map_storage> map_cells;
 
@@ -73,7 +110,7 @@ extern CheckedGrid<MapCell, map_storage> map_cells;
 extern Layer impenetrable_layer;  // 1 = may never be dug through
 extern Layer dug_layer;           // 1 = has been floor since the map was cleared
 extern Layer fill_visited_layer;  // scratch of flood fills and exit counting
-extern Layer stencil_layer;       // the shape of the area being built
+extern StencilLayer stencil_layer;  // the shape of the area being built
 extern Layer mark_layer;          // 1 while a pending mark sits on the cell
 extern Layer mark_block_layer;    // block id of the cell when its mark was added
 extern Layer mark_area_layer;     // area_counter when the mark was added
@@ -137,7 +174,8 @@ inline bool is_floor(int x, int y, int depth) {
   depth = trace_enter(depth, trace_id::is_floor);
   return on_map(x, y, depth) && map_cells(x, y).block > 50;
 }
-bool on_inner_map(int x, int y);
+// 2..map_size - 1 in both coordinates.
+inline bool on_inner_map(int x, int y) { return x >= 2 && x <= map_size - 1 && y >= 2 && y <= map_size - 1; }
 int get_block_base(int x, int y, int block, int depth);  // 1 wall, 2 floor, 0 off map
 bool is_free_wall(int x, int y, int depth);
 bool is_impenetrable_wall(int x, int y, int depth);

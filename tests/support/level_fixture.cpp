@@ -76,10 +76,11 @@ void reset_dungeon_state() {
   dungeon = current_level.dungeon;
   dungeon.area_counter = 1;
   map_cells.clear();
-  for (Layer* layer : {&impenetrable_layer, &dug_layer, &fill_visited_layer, &stencil_layer,
+  for (Layer* layer : {&impenetrable_layer, &dug_layer, &fill_visited_layer,
                        &mark_layer, &mark_block_layer, &mark_area_layer, &dead_end_layer,
                        &hallway_end_layer})
     layer->clear();
+  stencil_layer.clear();
   clear_marks();
   empty_areas();
 }

@@ -65,10 +65,11 @@ void walk_picture(int x0, int y0, std::string_view text, Write write) {
 void reset_test_map(int size) {
   map_size = size;
   map_cells.clear();
-  for (Layer* layer : {&impenetrable_layer, &dug_layer, &fill_visited_layer, &stencil_layer,
+  for (Layer* layer : {&impenetrable_layer, &dug_layer, &fill_visited_layer,
                        &mark_layer, &mark_block_layer, &mark_area_layer, &dead_end_layer,
                        &hallway_end_layer})
     layer->clear();
+  stencil_layer.clear();
   empty_areas();
   dungeon.claimed_cell_count = 0;
 }
