@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "GAME_Dice.h"
@@ -335,6 +336,9 @@ inline int round_half_even(double value) { return static_cast<int>(std::nearbyin
 bool draw_rect_stencil(int x1, int y1, int x2, int y2, int floor, int wall);
 bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor);
 bool flood_fill_stencil(int x, int y, int value);
+// The cells the last flood_fill_stencil visited, the start first, in fill
+// order: the cells it painted, unless it filled a value with itself.
+std::span<const Point> last_fill_cells();
 bool wall_ring_stencil(int x1, int y1, int x2, int y2, int wall, int floor);
 bool stencil_is_free(int x1, int y1, int x2, int y2, bool naturals_only);
 StencilBox stencil_bounds();

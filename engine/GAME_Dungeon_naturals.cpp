@@ -24,18 +24,130 @@ Point sideways(Point p, int dir, int which, int times) {
   return {p.x + times * side_step[dir][which].dx, p.y + times * side_step[dir][which].dy};
 }
 
+// The floor cells painted into the stencil since the start of a try,
+// grouped into their 4-connected regions (union-find), each region knowing
+// whether it is tainted: whether one of its cells is dug or has a dug or
+// off-map cell beside it. A flood fill of floor with floor from a painted
+// cell changes nothing and fits exactly when that cell's region is not
+// tainted, so the brushes of a walk ask this instead of refilling the whole
+// shape painted so far.
+class PaintedFloor {
+ public:
+  void reset() {
+    if (++generation_ == 0) {  // stamps wrapped: forget every old member
+      member_.fill(0);
+      generation_ = 1;
+    }
+  }
+  // Records that (x, y) now holds floor.
+  void add(int x, int y) {
+    const int cell = index_of(x, y);
+    if (member_[cell] == generation_) return;
+    member_[cell] = generation_;
+    parent_[cell] = cell;
+    tainted_[cell] = cell_taints(x, y);
+    for (int d = 1; d <= 4; ++d) {
+      const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
+      if (on_map(nx, ny, 0) && member_[index_of(nx, ny)] == generation_) join(cell, index_of(nx, ny));
+    }
+  }
+  bool holds(int x, int y) const { return member_[index_of(x, y)] == generation_; }
+  bool region_is_clean(int x, int y) { return !tainted_[root(index_of(x, y))]; }
+
+ private:
+  static constexpr int cells = map_storage * map_storage;
+  static int index_of(int x, int y) { return (x - 1) * map_storage + (y - 1); }
+  static bool cell_taints(int x, int y) {
+    if (dug_layer(x, y) != 0) return true;
+    for (int d = 1; d <= 4; ++d) {
+      const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
+      if (!on_map(nx, ny, 0) || dug_layer(nx, ny) != 0) return true;
+    }
+    return false;
+  }
+  int root(int cell) {
+    while (parent_[cell] != cell) {
+      parent_[cell] = parent_[parent_[cell]];
+      cell = parent_[cell];
+    }
+    return cell;
+  }
+  void join(int a, int b) {
+    a = root(a), b = root(b);
+    if (a == b) return;
+    parent_[b] = a;
+    tainted_[a] = tainted_[a] || tainted_[b];
+  }
+
+  uint32_t generation_ = 0;
+  CheckedArray<uint32_t, 0, cells - 1> member_{};
+  CheckedArray<int, 0, cells - 1> parent_{};
+  CheckedArray<bool, 0, cells - 1> tainted_{};
+};
+
+// Puts floor into the stencil at (x, y), noting it in painted when given.
+void paint_floor(int x, int y, int floor, PaintedFloor* painted) {
+  stencil_layer(x, y) = narrow<uint8_t>(floor);
+  if (painted != nullptr) painted->add(x, y);
+}
+
 // Puts floor into the stencil at (x, y) when the map holds no block there;
 // false when the cell is dug floor.
-bool paint_rock(int x, int y, int floor) {
-  if (map_cells(x, y).block == 0) stencil_layer(x, y) = narrow<uint8_t>(floor);
+bool paint_rock(int x, int y, int floor, PaintedFloor* painted) {
+  if (map_cells(x, y).block == 0) paint_floor(x, y, floor, painted);
   return dug_layer(x, y) == 0;
+}
+
+// draw_circle_stencil(x, y, brush_radius, floor, floor). With painted, a
+// fill from a cell that already holds floor is answered from its region.
+bool circle_brush(int x, int y, int floor, PaintedFloor* painted) {
+  if (painted == nullptr) return draw_circle_stencil(x, y, brush_radius, floor, floor);
+  build_geometry_tables(brush_radius);
+  bool fits = true;
+  const CircleOutline& outline = circle_outline[brush_radius];
+  for (int i = 1; i <= outline.count; ++i) {
+    const int cx = x + outline.offsets[i].dx, cy = y + outline.offsets[i].dy;
+    if (!on_map(cx, cy, 0)) {
+      fits = false;
+      continue;
+    }
+    paint_floor(cx, cy, floor, painted);
+    if (dug_layer(cx, cy) != 0) fits = false;
+  }
+  bool filled = false;
+  if (on_map(x, y, 0) && stencil_layer.at(x, y) == floor && painted->holds(x, y)) {
+    filled = painted->region_is_clean(x, y);
+  } else {
+    filled = flood_fill_stencil(x, y, floor);
+    for (const Point cell : last_fill_cells()) painted->add(cell.x, cell.y);
+  }
+  return fits && filled;
+}
+
+// natural_brush, noting the painted floor in painted when given.
+bool brush(int x, int y, int floor, PaintedFloor* painted) {
+  if (x < 4 || x > map_size - 3 || y < 4 || y > map_size - 3) return false;
+  if (random_int(3) != 0) return circle_brush(x, y, floor, painted);
+  // Inside the bounds above every neighbour painted here is on the map.
+  bool fits = true;
+  paint_floor(x, y, floor, painted);
+  for (int d = 1; d <= 4; ++d)
+    fits = paint_rock(x + direction_step[d].dx, y + direction_step[d].dy, floor, painted) && fits;
+  const int diagonals = 1 + random_int(4);
+  for (int i = 0; i < diagonals; ++i) {
+    int n = 0;
+    do n = 1 + random_int(8);
+    while (n % 2 != 0);
+    fits = paint_rock(x + neighbour_step[n].dx, y + neighbour_step[n].dy, floor, painted) && fits;
+  }
+  return fits;
 }
 
 // The walkers of one try, all starting at start. A walker drifts forward in
 // dir, sometimes back, and sideways; every draw of a step is made before
 // its brush result is looked at, and the first brush that does not fit
 // ends every walk.
-bool walk_brushes(Point start, int dir, bool cave, int floor) {
+bool walk_brushes(Point start, int dir, bool cave, int floor, PaintedFloor& painted) {
   int walkers = 0, base_steps = 0;
   if (cave) {
     walkers = 5 + random_int(10);
@@ -48,7 +160,7 @@ bool walk_brushes(Point start, int dir, bool cave, int floor) {
   for (int walker = 0; walker < walkers; ++walker) {
     Point p = start;
     for (int j = 1; j <= steps; ++j) {
-      const bool fits = natural_brush(p.x, p.y, floor);
+      const bool fits = brush(p.x, p.y, floor, &painted);
       const int ahead = random_percent();
       if (ahead <= 59)
         p = stepped(p, dir, 1 + random_int(2));
@@ -132,23 +244,7 @@ bool stencil_is_connected() {
 
 }  // namespace
 
-bool natural_brush(int x, int y, int floor) {
-  if (x < 4 || x > map_size - 3 || y < 4 || y > map_size - 3) return false;
-  if (random_int(3) != 0) return draw_circle_stencil(x, y, brush_radius, floor, floor);
-  // Inside the bounds above every neighbour painted here is on the map.
-  bool fits = true;
-  stencil_layer(x, y) = narrow<uint8_t>(floor);
-  for (int d = 1; d <= 4; ++d)
-    fits = paint_rock(x + direction_step[d].dx, y + direction_step[d].dy, floor) && fits;
-  const int diagonals = 1 + random_int(4);
-  for (int i = 0; i < diagonals; ++i) {
-    int n = 0;
-    do n = 1 + random_int(8);
-    while (n % 2 != 0);
-    fits = paint_rock(x + neighbour_step[n].dx, y + neighbour_step[n].dy, floor) && fits;
-  }
-  return fits;
-}
+bool natural_brush(int x, int y, int floor) { return brush(x, y, floor, nullptr); }
 
 bool natural_shape_fits(int kind) {
   const int minimum = kind == area_kind::cave ? cave_min_cells : tunnel_min_cells;
@@ -166,11 +262,12 @@ bool create_natural(int x, int y, int dir, int kind, int depth) {
   const bool cave = kind == area_kind::cave;
   const int floor = dungeon.natural_floor;
   const Point start = stepped({x, y}, dir, 3);
+  static PaintedFloor painted;
   bool fits = false;
   for (int tries = 2; !fits && tries > 0; --tries) {
     stencil_layer.clear();
-    fits = draw_circle_stencil(start.x, start.y, brush_radius, floor, floor) &&
-           walk_brushes(start, dir, cave, floor);
+    painted.reset();
+    fits = circle_brush(start.x, start.y, floor, &painted) && walk_brushes(start, dir, cave, floor, painted);
     if (!fits) continue;
     close_natural_shape(x, y, dir, floor, dungeon.natural_wall);
     fits = natural_shape_fits(kind);

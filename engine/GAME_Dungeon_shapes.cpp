@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "GAME_Dungeon.h"
@@ -54,6 +55,10 @@ void build_circle_lines(int r) {
       cells.cells[k] = {narrow<int8_t>(line.points[k].x), narrow<int8_t>(line.points[k].y)};
   }
 }
+
+// The queue of the last flood fill: the cells it visited, in fill order.
+CheckedArray<Point, 0, map_storage * map_storage> queue;
+int fill_count = 0;
 
 int sign_of(int v) { return (v > 0) - (v < 0); }
 
@@ -136,8 +141,8 @@ bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
 // the marked cells, so they are unmarked at the end instead of clearing the
 // whole layer at the start.
 bool flood_fill_stencil(int x, int y, int value) {
-  static CheckedArray<Point, 0, map_storage * map_storage> queue;
   static Layer visited;
+  fill_count = 0;
   if (!on_map(x, y, 0)) return false;
   bool fits = !is_dug(x, y);
   const int old_value = stencil_layer.at(x, y);
@@ -162,8 +167,11 @@ bool flood_fill_stencil(int x, int y, int value) {
     }
   }
   for (int i = 0; i < tail; ++i) visited(queue[i].x, queue[i].y) = 0;
+  fill_count = tail;
   return fits;
 }
+
+std::span<const Point> last_fill_cells() { return {&queue[0], static_cast<size_t>(fill_count)}; }
 
 // Only cells next to a floor cell change, and every floor cell lies in the
 // stencil's extent, so the scan covers the rectangle's part of the extent
