@@ -26,19 +26,22 @@ CLI::Option* add_generate_options(CLI::App& generate, GenerateOptions& options, 
   seed_option = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 255));
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
-  generate.add_option("--ascii", options.ascii_file, "Write the map as text, one character per cell");
-  CLI::Option* json =
-      generate
-          .add_option("--json", options.json_file,
-                      "Write the map as JSON to this file; without a file name, a JSON file beside every PNG")
-          ->expected(0, 1);
+  generate.add_option("--ascii", options.ascii_file,
+                      "Write the map as text, one character per cell, to this file (- for standard output)");
+  CLI::Option* json = generate
+                          .add_option("--json", options.json_file,
+                                      "Write the map as JSON to this file (- for standard output); without a "
+                                      "file name, a JSON file beside every PNG")
+                          ->expected(0, 1);
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
       ->check(CLI::Range(1, 10000));
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder)");
-  generate.add_option("--size", options.size, "Picture size: 640, 896, 1280, 1536, 1920 or a multiple of the map size")
+  generate.add_option("--size", options.size,
+                      "Picture size (default 896); a size the map size does not divide becomes its nearest "
+                      "multiple of the map size")
       ->check(CLI::Range(1, largest_picture_size));
   generate.add_option("--style", style,
                       "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");
@@ -97,6 +100,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   };
   if (catalogue->parsed()) {
     command_line.command = Command::catalogue;
+    if (catalogue->get_option("--program-folder")->count() > 0 && command_line.catalogue.program_folder.empty())
+      return refuse("--program-folder needs a folder name, not \"\"");
     std::vector<uint32_t> numbers;
     if (!parse_number_list(levels, 1, 255, numbers))
       return refuse("--levels \"" + levels + "\" is not a list of levels 1..255 such as 3,4,6,8");
@@ -113,6 +118,16 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   options.json_beside = json_option->count() > 0 && options.json_file.empty();
   options.map.style = style_from_text(style);
   if (options.map.style < 0) return refuse("unknown style \"" + style + "\"");
+  // An empty name would silently fall back to the dated export: refuse it.
+  for (const char* name : {"--png", "--ascii", "--folder", "--program-folder"}) {
+    const CLI::Option* option = generate->get_option(name);
+    if (option->count() > 0 && option->as<std::string>().empty()) return refuse(std::string(name) + " needs a file name, not \"\"");
+  }
+  if (json_option->count() > 0 && !json_option->results().empty() && json_option->results().front().empty())
+    return refuse("--json needs a file name, not \"\"; give --json alone for a JSON beside every PNG");
+  if (options.ascii_file == "-" && options.json_file == "-")
+    return refuse("--ascii - and --json - cannot both write to standard output");
+  if (options.png_file == "-") return refuse("--png writes a file; \"-\" (standard output) is for --ascii and --json");
   if (options.count > 1 && !options.png_file.empty())
     return refuse("--png names one file; with --count the maps go into --folder");
   if (options.count > 1 && !options.ascii_file.empty())

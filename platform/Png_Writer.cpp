@@ -53,11 +53,13 @@ bool encode_png(const Picture& picture, Encoding* encoding) {
 
 }  // namespace
 
-void write_png(const Picture& picture, const std::string& path) {
+std::string png_file_bytes(const Picture& picture, const std::string& path) {
   const std::string fail = "Could not write \"" + path + "\": ";
   if (picture.width() <= 0 || picture.height() <= 0) throw FileWriteError(fail + "the picture is empty");
   std::string bytes;
   Encoding encoding{&bytes, {}};
   if (!encode_png(picture, &encoding)) throw FileWriteError(fail + encoding.error);
-  write_whole_file(path, bytes);
+  return bytes;
 }
+
+void write_png(const Picture& picture, const std::string& path) { write_whole_file(path, png_file_bytes(picture, path)); }

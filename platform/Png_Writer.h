@@ -7,7 +7,10 @@
 #include "Files.h"
 #include "Picture.h"
 
-// Writes the picture to "<path>.tmp" and renames that over path, so a failed
-// write never leaves a broken file under path (nor the temporary file).
-// Throws FileWriteError "Could not write \"<path>\": <reason>".
+// The PNG file of the picture. Throws FileWriteError "Could not write
+// \"<path>\": <reason>" when the picture cannot be encoded.
+std::string png_file_bytes(const Picture& picture, const std::string& path);
+
+// Writes the picture as a PNG file with write_whole_file (never a partial
+// file; devices, pipes and symlinks are written through, not replaced).
 void write_png(const Picture& picture, const std::string& path);
