@@ -56,6 +56,16 @@ CLI::Option* add_generate_options(CLI::App& generate, GenerateOptions& options, 
   return json;
 }
 
+// "--json" takes an optional name, so the parser sees "--json ''" as a
+// bare --json; the words themselves tell the two apart.
+bool names_empty_json_file(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--json=" || (word == "--json" && i + 1 < argc && argv[i + 1][0] == '\0')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& exit_code) {
@@ -123,7 +133,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     const CLI::Option* option = generate->get_option(name);
     if (option->count() > 0 && option->as<std::string>().empty()) return refuse(std::string(name) + " needs a file name, not \"\"");
   }
-  if (json_option->count() > 0 && !json_option->results().empty() && json_option->results().front().empty())
+  if (names_empty_json_file(argc, argv))
     return refuse("--json needs a file name, not \"\"; give --json alone for a JSON beside every PNG");
   if (options.ascii_file == "-" && options.json_file == "-")
     return refuse("--ascii - and --json - cannot both write to standard output");
