@@ -11,9 +11,11 @@
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
-#include "Generation_Commands.h"
+#include "Generate_Dungeon.h"
 #include "Map_Export.h"
 #include "Map_View.h"
+#include "Mass_Run.h"
+#include "Window_State.h"
 
 namespace {
 
@@ -67,7 +69,8 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
   return written;
 }
 
-// Builds and writes the maps of a started engine.
+// Builds and writes the maps of a started engine: the window's mass loop
+// without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
   rand_seed = seed;
@@ -75,22 +78,31 @@ int generate_maps(const GenerateOptions& options) {
 
   if (options.level != 0 && !level_in_data(options.level))
     return fail(format_text("level %d is not in the game data", options.level));
-  map_options = options.map;
   const std::string folder = options.folder.empty() ? export_folder() : as_folder(options.folder);
 
-  for (int n = 1; n <= options.count; ++n) {
-    // rand_seed is the generator's whole state: "--seed map_seed" with the
-    // same --level rebuilds this map on its own.
-    const uint32_t map_seed = rand_seed;
-    if (!generate_dungeon(options.level)) return fail(engine_reason("the dungeon could not be generated"));
-    if (!size_fits_map(options.size))
-      return fail(format_text("--size %d is neither an export size nor a multiple of the map size %d",
-                              options.size, map_size));
-    const std::string written = write_outputs(options, folder, map_seed);
-    std::cout << "map " << n << ": level " << int(current_level.level_index) << ", " << area_total()
+  WindowState state;
+  state.options = options.map;
+  state.fixed_level = options.level;
+  state.mass_count = options.count;
+  int exit_code = 0;
+  run_mass_loop(state, options.count, [&](int number, bool generated) {
+    if (!generated) {
+      exit_code = fail(engine_reason("the dungeon could not be generated"));
+      return false;
+    }
+    if (!size_fits_map(options.size)) {
+      exit_code = fail(format_text("--size %d is neither an export size nor a multiple of the map size %d",
+                                   options.size, map_size));
+      return false;
+    }
+    // state.map_seed is the generator's whole state before this map:
+    // "--seed map_seed" with the same --level rebuilds it on its own.
+    const std::string written = write_outputs(options, folder, state.map_seed);
+    std::cout << "map " << number << ": level " << int(current_level.level_index) << ", " << area_total()
               << " areas -> " << written << std::endl;
-  }
-  return 0;
+    return true;
+  });
+  return exit_code;
 }
 
 }  // namespace
