@@ -15,6 +15,7 @@
 #include "Map_Export.h"
 #include "Map_View.h"
 #include "Mass_Run.h"
+#include "Uvtt_Export.h"
 #include "Window_State.h"
 
 namespace {
@@ -40,14 +41,21 @@ std::string json_beside(const std::string& png) {
 }
 
 // Writes the current map as asked; returns the files written. map_seed is
-// the random seed the map was built from.
+// the random seed the map was built from. The picture is drawn once, so a
+// scene's image is the PNG's picture even with grain.
 std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
+  const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors};
   if (!options.png_file.empty()) {
     write_map_png(options.png_file, options.size);
     png = options.png_file;
     note(png);
+  }
+  if (!options.uvtt_file.empty()) {
+    if (png.empty()) draw_export_picture(options.size);
+    write_uvtt(options.uvtt_file, export_picture, scene);
+    note(options.uvtt_file);
   }
   if (!options.ascii_file.empty()) {
     write_whole_file(options.ascii_file, ascii_map_text());
@@ -66,7 +74,22 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
     write_whole_file(json_beside(png), map_json_text(map_seed));
     note(json_beside(png));
   }
+  if (options.uvtt_beside) {
+    write_uvtt(uvtt_name_beside(png), export_picture, scene);
+    note(uvtt_name_beside(png));
+  }
   return written;
+}
+
+// Why the map just made cannot be written as asked; "" when it can.
+std::string unwritable_reason(const GenerateOptions& options) {
+  if (!size_fits_map(options.size))
+    return format_text("--size %d is neither an export size nor a multiple of the map size %d", options.size,
+                       map_size);
+  if ((options.uvtt_beside || !options.uvtt_file.empty()) && options.size % map_size != 0)
+    return format_text("--uvtt needs whole pixels per cell: --size %d is no multiple of the map size %d",
+                       options.size, map_size);
+  return "";
 }
 
 // Builds and writes the maps of a started engine: the window's mass loop
@@ -86,13 +109,10 @@ int generate_maps(const GenerateOptions& options) {
   state.mass_count = options.count;
   int exit_code = 0;
   run_mass_loop(state, options.count, [&](int number, bool generated) {
-    if (!generated) {
-      exit_code = fail(engine_reason("the dungeon could not be generated"));
-      return false;
-    }
-    if (!size_fits_map(options.size)) {
-      exit_code = fail(format_text("--size %d is neither an export size nor a multiple of the map size %d",
-                                   options.size, map_size));
+    const std::string reason =
+        generated ? unwritable_reason(options) : engine_reason("the dungeon could not be generated");
+    if (!reason.empty()) {
+      exit_code = fail(reason);
       return false;
     }
     // state.map_seed is the generator's whole state before this map:
