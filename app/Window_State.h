@@ -20,13 +20,16 @@ struct ControlState {
   bool enabled = true;
 };
 
+// The chance, seq and max values of one area kind.
+struct KindValues {
+  int chance = 0;
+  int seq = 0;
+  int max = 0;
+  bool operator==(const KindValues&) const = default;
+};
 // The 27 spin positions of the area settings panel (0..100), per area kind
 // 1 corridor .. 9 vault.
-struct PanelValues {
-  CheckedArray<int, 1, 9> chance{};
-  CheckedArray<int, 1, 9> seq{};
-  CheckedArray<int, 1, 9> max{};
-};
+using PanelValues = CheckedArray<KindValues, 1, 9>;
 
 // One entry of the preset list: the text shown and the file it came from in
 // the preset folder. The blank entry 0 has neither.
@@ -66,7 +69,7 @@ struct WindowState {
   std::string focus_request;  // the control that should take the focus now ("" none)
 
   bool use_custom_settings = false;
-  PanelValues panel;
+  PanelValues panel{};
   std::vector<PresetEntry> presets{PresetEntry{}};  // entry 0 is the blank item
   int selected_preset = 0;                          // -1: nothing selected
 

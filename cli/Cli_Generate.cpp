@@ -12,9 +12,12 @@
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
-#include "Generation_Commands.h"
+#include "Generate_Dungeon.h"
 #include "Map_Export.h"
 #include "Map_View.h"
+#include "Mass_Run.h"
+#include "Uvtt_Export.h"
+#include "Window_State.h"
 
 namespace {
 
@@ -48,15 +51,22 @@ std::string json_beside(const std::string& png) {
 }
 
 // Writes the current map as asked; returns the files written. map_seed is
-// the random seed the map was built from.
+// the random seed the map was built from. The picture is drawn once, so a
+// scene's image is the PNG's picture even with grain.
 std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
   const int size = picture_size_for_map(options.size);
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
+  const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors};
   if (!options.png_file.empty()) {
     write_map_png(options.png_file, size);
     png = options.png_file;
     note(png);
+  }
+  if (!options.uvtt_file.empty()) {
+    if (png.empty()) draw_export_picture(size);
+    write_uvtt(options.uvtt_file, export_picture, scene);
+    note(options.uvtt_file);
   }
   if (!options.ascii_file.empty()) {
     write_output_file(options.ascii_file, ascii_map_text());
@@ -75,10 +85,15 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
     write_whole_file(json_beside(png), map_json_text(map_seed));
     note(json_beside(png));
   }
+  if (options.uvtt_beside) {
+    write_uvtt(uvtt_name_beside(png), export_picture, scene);
+    note(uvtt_name_beside(png));
+  }
   return written;
 }
 
-// Builds and writes the maps of a started engine.
+// Builds and writes the maps of a started engine: the window's mass loop
+// without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
   rand_seed = seed;
@@ -88,19 +103,26 @@ int generate_maps(const GenerateOptions& options) {
 
   if (options.level != 0 && !level_in_data(options.level))
     return fail(format_text("level %d is not in the game data", options.level));
-  map_options = options.map;
   const std::string folder = options.folder.empty() ? export_folder() : as_folder(options.folder);
 
-  for (int n = 1; n <= options.count; ++n) {
-    // rand_seed is the generator's whole state: "--seed map_seed" with the
-    // same --level rebuilds this map on its own.
-    const uint32_t map_seed = rand_seed;
-    if (!generate_dungeon(options.level)) return fail(engine_reason("the dungeon could not be generated"));
-    const std::string written = write_outputs(options, folder, map_seed);
-    progress << "map " << n << ": level " << int(current_level.level_index) << ", " << area_total()
+  WindowState state;
+  state.options = options.map;
+  state.fixed_level = options.level;
+  state.mass_count = options.count;
+  int exit_code = 0;
+  run_mass_loop(state, options.count, [&](int number, bool generated) {
+    if (!generated) {
+      exit_code = fail(engine_reason("the dungeon could not be generated"));
+      return false;
+    }
+    // state.map_seed is the generator's whole state before this map:
+    // "--seed map_seed" with the same --level rebuilds it on its own.
+    const std::string written = write_outputs(options, folder, state.map_seed);
+    progress << "map " << number << ": level " << int(current_level.level_index) << ", " << area_total()
               << " areas -> " << written << std::endl;
-  }
-  return 0;
+    return true;
+  });
+  return exit_code;
 }
 
 }  // namespace

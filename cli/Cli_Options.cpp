@@ -20,21 +20,34 @@ int style_from_text(const std::string& text) {
 
 namespace {
 
-// The options of "generate" on its subcommand; the returned option is --json.
-CLI::Option* add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed,
-                                  CLI::Option*& seed_option, std::string& style) {
-  seed_option = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
+struct FileOptions {
+  CLI::Option* seed = nullptr;
+  CLI::Option* json = nullptr;
+  CLI::Option* uvtt = nullptr;
+};
+
+// The options of "generate" on its subcommand.
+FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed, std::string& style) {
+  FileOptions file_options;
+  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
       ->check(CLI::Range(1, 255));
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
   generate.add_option("--ascii", options.ascii_file,
                       "Write the map as text, one character per cell, to this file (- for standard output)");
-  CLI::Option* json = generate
+  file_options.json = generate
                           .add_option("--json", options.json_file,
                                       "Write the map as JSON to this file (- for standard output); without a "
                                       "file name, a JSON file beside every PNG")
                           ->expected(0, 1);
+  file_options.uvtt = generate
+                          .add_option("--uvtt", options.uvtt_file,
+                                      "Write the map as a Universal VTT scene (walls, doors, lights, the picture) "
+                                      "to this file; without a file name, a .uvtt file beside every PNG")
+                          ->expected(0, 1);
+  generate.add_flag("--uvtt-secret-doors", options.uvtt_secret_doors,
+                    "Secret doors become closed doors in the VTT scene (default: walls)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
       ->check(CLI::Range(1, 10000));
   generate.add_option("--folder", options.folder,
@@ -51,17 +64,19 @@ CLI::Option* add_generate_options(CLI::App& generate, GenerateOptions& options, 
   generate.add_flag("--flavour-walls,!--no-flavour-walls", options.map.flavour_walls, "Flavour walls (default off)");
   generate.add_flag("--line-walls,!--no-line-walls", options.map.line_walls, "Line walls (default on)");
   generate.add_flag("--grain,!--no-grain", options.map.grain, "Grain (default off)");
+  generate.add_flag("--furniture,!--no-furniture", options.map.furniture,
+                    "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
   generate.add_option("--program-folder", options.program_folder,
                       "Folder holding Data/ (default: the folder of this program)");
-  return json;
+  return file_options;
 }
 
-// "--json" takes an optional name, so the parser sees "--json ''" as a
-// bare --json; the words themselves tell the two apart.
-bool names_empty_json_file(int argc, char** argv) {
+// "--json" and "--uvtt" take an optional name, so the parser sees
+// "--json ''" as a bare --json; the words themselves tell the two apart.
+bool names_empty_file(int argc, char** argv, const std::string& option) {
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word == "--json=" || (word == "--json" && i + 1 < argc && argv[i + 1][0] == '\0')) return true;
+    if (word == option + "=" || (word == option && i + 1 < argc && argv[i + 1][0] == '\0')) return true;
   }
   return false;
 }
@@ -78,8 +93,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
 
   uint32_t seed = 0;
   std::string style = style_names[options.map.style];
-  CLI::Option* seed_option = nullptr;
-  CLI::Option* json_option = add_generate_options(*generate, options, seed, seed_option, style);
+  const FileOptions file_options = add_generate_options(*generate, options, seed, style);
 
   std::string levels = "3,4,6,8", seeds = "1-10";
   catalogue->add_option("--levels", levels, "Level records, e.g. 3,4,6,8 or 1-12 (default 3,4,6,8)");
@@ -124,8 +138,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return true;
   }
   command_line.command = Command::generate;
-  if (seed_option->count() > 0) options.seed = seed;
-  options.json_beside = json_option->count() > 0 && options.json_file.empty();
+  if (file_options.seed->count() > 0) options.seed = seed;
+  options.json_beside = file_options.json->count() > 0 && options.json_file.empty();
+  options.uvtt_beside = file_options.uvtt->count() > 0 && options.uvtt_file.empty();
   options.map.style = style_from_text(style);
   if (options.map.style < 0) return refuse("unknown style \"" + style + "\"");
   // An empty name would silently fall back to the dated export: refuse it.
@@ -133,8 +148,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     const CLI::Option* option = generate->get_option(name);
     if (option->count() > 0 && option->as<std::string>().empty()) return refuse(std::string(name) + " needs a file name, not \"\"");
   }
-  if (names_empty_json_file(argc, argv))
-    return refuse("--json needs a file name, not \"\"; give --json alone for a JSON beside every PNG");
+  for (const char* name : {"--json", "--uvtt"})
+    if (names_empty_file(argc, argv, name))
+      return refuse(std::string(name) + " needs a file name, not \"\"; give " + name + " alone for a file beside every PNG");
   if (options.ascii_file == "-" && options.json_file == "-")
     return refuse("--ascii - and --json - cannot both write to standard output");
   if (options.png_file == "-") return refuse("--png writes a file; \"-\" (standard output) is for --ascii and --json");
@@ -144,7 +160,14 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return refuse("--ascii names one file; it cannot be used with --count");
   if (options.count > 1 && !options.json_file.empty())
     return refuse("--json FILE names one file; with --count give --json alone for a JSON beside every PNG");
-  if (options.json_beside && options.png_file.empty() && !options.ascii_file.empty())
+  if (options.count > 1 && !options.uvtt_file.empty())
+    return refuse("--uvtt FILE names one file; with --count give --uvtt alone for a scene beside every PNG");
+  // Without --png a named output replaces the dated PNG, so there is no PNG to go beside.
+  const bool named_output =
+      !options.ascii_file.empty() || !options.json_file.empty() || !options.uvtt_file.empty();
+  if (options.json_beside && options.png_file.empty() && named_output)
     return refuse("--json without a file name goes beside the PNG; add --png or name the JSON file");
+  if (options.uvtt_beside && options.png_file.empty() && named_output)
+    return refuse("--uvtt without a file name goes beside the PNG; add --png or name the VTT file");
   return true;
 }

@@ -2,15 +2,22 @@
 // interlaced, the PNG library's default compression.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "Files.h"
 #include "Picture.h"
 
-// The PNG file of the picture. Throws FileWriteError "Could not write
-// \"<path>\": <reason>" when the picture cannot be encoded.
-std::string png_file_bytes(const Picture& picture, const std::string& path);
+// The picture could not be encoded; the message says why.
+struct PngEncodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The picture as the bytes of a PNG file, as write_png writes them. Throws
+// PngEncodeError for an empty picture or when the PNG library fails.
+std::string png_bytes(const Picture& picture);
 
 // Writes the picture as a PNG file with write_whole_file (never a partial
 // file; devices, pipes and symlinks are written through, not replaced).
+// Throws FileWriteError "Could not write \"<path>\": <reason>".
 void write_png(const Picture& picture, const std::string& path);

@@ -16,13 +16,10 @@ std::string export_file_candidate(const std::string& folder, const LocalDateTime
   return folder + stamp + (counter < 2 ? std::string() : format_text("_%d", counter)) + ".png";
 }
 
-
-namespace {
 void draw_export_picture(int size) {
   export_picture.set_size(size, size);
   draw_map_picture(export_picture);
 }
-}  // namespace
 
 void write_map_png(const std::string& path, int size) {
   draw_export_picture(size);
@@ -33,7 +30,12 @@ std::string export_map_into(const std::string& folder, int size) {
   if (map_size == 0 || !ensure_folder(folder)) return "";
   draw_export_picture(size);
   const LocalDateTime when = local_now();
-  const std::string bytes = png_file_bytes(export_picture, export_file_candidate(folder, when, 1));
+  std::string bytes;
+  try {
+    bytes = png_bytes(export_picture);
+  } catch (const PngEncodeError& error) {
+    throw FileWriteError("Could not write \"" + export_file_candidate(folder, when, 1) + "\": " + error.what());
+  }
   // Another program may export into the same folder in the same second:
   // each name is claimed atomically, and a taken one moves on to the next.
   for (int counter = 1;; ++counter) {

@@ -133,18 +133,19 @@ TEST_F(CliTest, APictureSizeTheMapDoesNotDivideBecomesItsNearestMultiple) {
     return width;
   };
   const struct {
-    const char* arguments;
+    std::string arguments;
     unsigned width;
     const char* note;
   } cases[] = {
       {"--level 5", 864, "picture size 896 is not a multiple of the map size 96; the picture is 864 x 864"},
+      {"--level 2 --uvtt '" + path("m.uvtt") + "'", 880, "the map size 80; the picture is 880 x 880"},
       {"--level 5 --size 940", 960, "picture size 940"},
       {"--level 3", 896, ""},
       {"--level 5 --size 960", 960, ""},
   };
   for (const auto& c : cases) {
     fs::remove(path("m.png"));
-    const CliRun result = run(std::string("generate --seed 2 ") + c.arguments + " --png '" + path("m.png") + "'");
+    const CliRun result = run("generate --seed 2 " + c.arguments + " --png '" + path("m.png") + "'");
     ASSERT_EQ(result.exit_code, 0) << c.arguments << ": " << result.err;
     EXPECT_EQ(png_width(read_text_file(path("m.png"))), c.width) << c.arguments;
     if (c.note[0] == '\0')
