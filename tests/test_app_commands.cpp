@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Cell_Raster.h"
+#include "Desktop_Shell.h"
 #include "Export_Commands.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
@@ -64,6 +65,7 @@ class AppCommands : public testing::Test {
   }
   void TearDown() override {
     set_local_clock(nullptr);
+    set_desktop_opener(nullptr);
     fs::remove_all(folder);
   }
   // Chooses a level as a generation command does.
@@ -92,6 +94,8 @@ TEST_F(AppCommands, MapViewSideIsTheRoomRoundedDownToWholeCellSizes) {
     EXPECT_EQ(display_picture.height(), c.side);
   }
   EXPECT_EQ(state.status, splash_text()) << "no map yet: the splash is shown";
+  restyle_map(state);
+  EXPECT_EQ(state.status, "") << "a new style replaces the splash by the plain background";
 }
 
 TEST_F(AppCommands, BusySetIsDisabledAndRestoredWithoutTheStepButtons) {
@@ -302,6 +306,21 @@ TEST_F(AppCommands, ExportNeedsAMapAndNamesMapsOfOneSecondWithCounters) {
   fs::remove_all(export_folder());
   EXPECT_EQ(export_map_as_png(state), export_folder() + "Map_2021-05-21_09-05-07.png")
       << "a deleted export folder is made again";
+}
+
+TEST_F(AppCommands, DesktopIsHandedTheProgramFolderTheHelpTextAndTheExportFolder) {
+  std::vector<std::pair<std::string, std::string>> opened;
+  set_desktop_opener([&opened](const std::string& item, const std::string& working) { opened.emplace_back(item, working); });
+  open_program_folder();
+  EXPECT_FALSE(fs::exists(export_folder())) << "Ctrl+O does not create the export folder";
+  open_help();
+  open_export_folder();
+  EXPECT_TRUE(fs::is_directory(export_folder()));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {program_folder, export_folder()},
+      {program_folder + "Dungeon_Generator.txt", program_folder},
+      {export_folder(), export_folder()}};
+  EXPECT_EQ(opened, expected);
 }
 
 }  // namespace
