@@ -6,8 +6,8 @@
 #include "Range_Check.h"
 
 Kavrel_Application::Kavrel_Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Only the name: a display name would be appended to every dialog's caption.
   setApplicationName("Kavrel Dungeon Generator");
-  setApplicationDisplayName("Kavrel Dungeon Generator");
 }
 
 bool Kavrel_Application::notify(QObject* receiver, QEvent* event) {
