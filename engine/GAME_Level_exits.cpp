@@ -140,6 +140,66 @@ class ReachableCounter {
   std::vector<int> stack_;
 };
 
+// The exit calculation's results depend only on which cells are floor and
+// their area numbers, on the size of the areas table and on the areas'
+// kinds. ExitMemo keeps those inputs and every field the calculation writes
+// as they stood after its last run; when the inputs are the same again, the
+// fields are put back instead of being recalculated.
+class ExitMemo {
+ public:
+  bool inputs_unchanged() const {
+    if (!valid_ || size_ != map_size || kinds_.size() != static_cast<size_t>(areas.highest() + 1)) return false;
+    for (int i = 1; i <= areas.highest(); ++i)
+      if (kinds_[static_cast<size_t>(i)] != areas[i].kind) return false;
+    for (int x = 1; x <= map_size; ++x)
+      for (int y = 1; y <= map_size; ++y)
+        if (cells_(x, y) != input_of(x, y)) return false;
+    return true;
+  }
+  void store() {
+    valid_ = true;
+    size_ = map_size;
+    kinds_.assign(static_cast<size_t>(areas.highest() + 1), 0);
+    results_.resize(static_cast<size_t>(areas.highest() + 1));
+    for (int i = 1; i <= areas.highest(); ++i) {
+      kinds_[static_cast<size_t>(i)] = areas[i].kind;
+      copy_results(areas[i], results_[static_cast<size_t>(i)]);
+    }
+    for (int x = 1; x <= map_size; ++x)
+      for (int y = 1; y <= map_size; ++y) cells_(x, y) = input_of(x, y);
+  }
+  void restore() const {
+    for (int i = 1; i <= areas.highest(); ++i) copy_results(results_[static_cast<size_t>(i)], areas[i]);
+  }
+
+ private:
+  // 0 for a wall, else the floor cell's area number + 1.
+  static uint16_t input_of(int x, int y) {
+    const MapCell& cell = map_cells(x, y);
+    return cell.block > 50 ? static_cast<uint16_t>(cell.area_index + 1) : 0;
+  }
+  static void copy_results(const AreaRecord& from, AreaRecord& to) {
+    to.exit_cells = from.exit_cells;
+    to.reachable_areas = from.reachable_areas;
+    to.neighbour_count = from.neighbour_count;
+    to.room_neighbour_count = from.room_neighbour_count;
+    to.dead_end_origin = from.dead_end_origin;
+    to.flags[multi_touch_flag] = from.flags[multi_touch_flag];
+    to.neighbours = from.neighbours;
+    to.neighbour_kind = from.neighbour_kind;
+    to.neighbour_passage = from.neighbour_passage;
+    to.neighbour_touch = from.neighbour_touch;
+  }
+
+  bool valid_ = false;
+  int size_ = 0;
+  std::vector<int32_t> kinds_;
+  std::vector<AreaRecord> results_;
+  CheckedGrid<uint16_t, map_storage> cells_{};
+};
+
+ExitMemo exit_memo;
+
 }  // namespace
 
 void count_reachable_areas() {
@@ -149,6 +209,10 @@ void count_reachable_areas() {
 
 void calculate_area_exits(int depth) {
   trace_enter(depth, trace_id::calculate_area_exits);
+  if (exit_memo.inputs_unchanged()) {
+    exit_memo.restore();
+    return;
+  }
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
   for (int x = 2; x <= map_size - 1; ++x) {
@@ -167,6 +231,7 @@ void calculate_area_exits(int depth) {
   }
   mark_dead_end_chains();
   count_reachable_areas();
+  exit_memo.store();
 }
 
 void calculate_area_exits_by_slot(int depth) {
