@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "GAME_Dice.h"
 #include "GAME_Map.h"
@@ -328,6 +329,12 @@ struct LinePoints {
   CheckedArray<Point, 1, line_points_capacity> points;
 };
 LinePoints line_points(int x1, int y1, int x2, int y2);
+// Cosine and sine of the angles t = 0, step, 2 step, ... (count of them),
+// the angle accumulated by repeated addition as the outline walks do.
+struct AngleTerms {
+  double cos, sin;
+};
+std::vector<AngleTerms> angle_walk_terms(double step, int count);
 // Nearest integer, halves to the even neighbour.
 inline int round_half_even(double value) { return static_cast<int>(std::nearbyint(value)); }
 

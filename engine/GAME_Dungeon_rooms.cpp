@@ -194,9 +194,8 @@ struct EllipseOutline {
   int reach_x = 0, reach_y = 0;
 };
 
-// The outline walk of the semi-axes a, b: t = 0, 0.2, 0.4, ... (the angle
-// accumulated step by step), each point rounded halves to even. Built on
-// the first use of each pair.
+// The outline walk of the semi-axes a, b, each point rounded halves to
+// even. Built on the first use of each pair.
 const EllipseOutline& ellipse_outline(int a, int b) {
   static CheckedArray<CheckedArray<EllipseOutline, ellipse_axis_min, ellipse_axis_max>, ellipse_axis_min,
                       ellipse_axis_max>
@@ -205,9 +204,10 @@ const EllipseOutline& ellipse_outline(int a, int b) {
   if (outline.built) return outline;
   constexpr int span = 2 * ellipse_axis_max + 1;
   CheckedArray<CheckedArray<bool, 0, span - 1>, 0, span - 1> seen{};
-  double t = 0.0;
-  for (int i = 0; i < ellipse_outline_points; ++i, t += 0.2) {
-    const int dx = round_half_even(std::cos(t) * a), dy = round_half_even(std::sin(t) * b);
+  // The angles t = 0, 0.2, 0.4, ..., the same for every ellipse.
+  static const std::vector<AngleTerms> angles = angle_walk_terms(0.2, ellipse_outline_points);
+  for (const AngleTerms& angle : angles) {
+    const int dx = round_half_even(angle.cos * a), dy = round_half_even(angle.sin * b);
     bool& already = seen[dx + ellipse_axis_max][dy + ellipse_axis_max];
     if (already) continue;
     already = true;

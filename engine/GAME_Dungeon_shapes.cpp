@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "GAME_Dungeon.h"
 #include "GAME_Map.h"
@@ -21,6 +22,8 @@ CheckedArray<bool, 1, circle_radius_limit> radius_tables_built{};
 
 constexpr int last_wall_block = 50;  // blocks above are floors
 
+constexpr int circle_angle_steps = 36000;
+
 // Appends every distinct offset of the angle walk to the outline of radius r
 // until the list holds its capacity. A small seen-grid stands in for the
 // linear search of the list; the result is the same.
@@ -31,12 +34,14 @@ void build_circle_outline(int r) {
     for (bool& cell : column) cell = false;
   CircleOutline& outline = circle_outline[r];
   outline.count = 0;
-  double t = 0.0;
-  for (int i = 0; i < 36000; ++i, t += 0.001) {
-    const int dx = round_half_even(std::cos(t) * r);
-    const int dy = round_half_even(r * std::sin(t));
+  // The angles t = 0, 0.001, 0.002, ..., the same for every radius.
+  static const std::vector<AngleTerms> angles = angle_walk_terms(0.001, circle_angle_steps);
+  for (const AngleTerms& angle : angles) {
+    if (outline.count >= circle_outline_capacity) break;
+    const int dx = round_half_even(angle.cos * r);
+    const int dy = round_half_even(r * angle.sin);
     bool& already = seen[dx + circle_radius_limit][dy + circle_radius_limit];
-    if (already || outline.count >= circle_outline_capacity) continue;
+    if (already) continue;
     already = true;
     ++outline.count;
     outline.offsets[outline.count] = {narrow<int8_t>(dx), narrow<int8_t>(dy)};
@@ -65,6 +70,16 @@ int sign_of(int v) { return (v > 0) - (v < 0); }
 bool is_dug(int x, int y) { return dug_layer(x, y) != 0; }
 
 }  // namespace
+
+std::vector<AngleTerms> angle_walk_terms(double step, int count) {
+  std::vector<AngleTerms> terms(static_cast<size_t>(count));
+  double t = 0.0;
+  for (AngleTerms& term : terms) {
+    term = {std::cos(t), std::sin(t)};
+    t += step;
+  }
+  return terms;
+}
 
 void build_geometry_tables(int r) {
   if (radius_tables_built[r]) return;
