@@ -4,6 +4,7 @@
 #include "GAME_Global.h"
 #include "Generate_Dungeon.h"
 #include "Map_View_Commands.h"
+#include "Png_Pipeline.h"
 #include "Settings_Panel.h"
 #include "Status_Text.h"
 
@@ -36,14 +37,16 @@ void mass_generate(WindowState& state) {
   refresh_window(state);
   try {
     open_export_folder();
-    run_mass_loop(state, state.mass_count, [&state](int, bool generated) {
+    PngPipeline pipeline;
+    run_mass_loop(state, state.mass_count, [&state, &pipeline](int, bool generated) {
       // After a fatal report no map can be finished: stop rather than
       // export the unfinished one again and again.
       if (!generated && shutting_down) return false;
-      export_map_as_png(state);
+      export_map_overlapped(state, pipeline);
       if (state.hooks.process_messages) state.hooks.process_messages();
       return state.mass_tag != 0;
     });
+    pipeline.finish();
   } catch (...) {
     end_mass_run(state);
     throw;

@@ -26,13 +26,10 @@ void write_map_png(const std::string& path, int size) {
   write_png(export_picture, path);
 }
 
-std::string export_map_into(const std::string& folder, int size) {
-  if (map_size == 0 || !ensure_folder(folder)) return "";
-  draw_export_picture(size);
-  const LocalDateTime when = local_now();
+std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when) {
   std::string bytes;
   try {
-    bytes = png_bytes(export_picture);
+    bytes = png_bytes(picture);
   } catch (const PngEncodeError& error) {
     throw FileWriteError("Could not write \"" + export_file_candidate(folder, when, 1) + "\": " + error.what());
   }
@@ -44,7 +41,16 @@ std::string export_map_into(const std::string& folder, int size) {
   }
 }
 
+std::string export_map_into(const std::string& folder, int size) {
+  if (map_size == 0 || !ensure_folder(folder)) return "";
+  draw_export_picture(size);
+  return write_png_into(folder, export_picture, local_now());
+}
+
+int export_size_for(int size_index) {
+  return in_bounds(size_index, 0, 4) ? export_sizes[size_index] : export_picture.width();
+}
+
 std::string export_map(int size_index) {
-  const int size = in_bounds(size_index, 0, 4) ? export_sizes[size_index] : export_picture.width();
-  return export_map_into(export_folder(), size);
+  return export_map_into(export_folder(), export_size_for(size_index));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GAME_Global.h"
+#include "Picture.h"
 #include "Range_Check.h"
 
 // Picture sizes by the item of the export size choice ("640 x 640" ... "1920 x 1920").
@@ -18,6 +19,10 @@ std::string export_folder();
 // "..._<counter>.png" for a counter from 2 on.
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter);
 
+// The picture side of export size item size_index; an item outside 0..4
+// keeps the export picture's last width.
+int export_size_for(int size_index);
+
 // Draws the map on export_picture at size x size from the current raster.
 // With grain on this draws random numbers, so a picture that goes into
 // several files is drawn once.
@@ -25,6 +30,13 @@ void draw_export_picture(int size);
 
 // draw_export_picture, then writes it as a PNG file to path. Throws FileWriteError when the write fails.
 void write_map_png(const std::string& path, int size);
+
+// Writes the picture as a PNG file into folder (which must exist) under the
+// name for the time when, claiming the name atomically (a name taken
+// meanwhile moves on to the next counter); returns the file written. Only
+// touches the picture and the files, so it may run on another thread.
+// Throws FileWriteError when the encoding or the write fails.
+std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when);
 
 // Exports the map at size x size into folder (ending in "/") under the name for the current
 // local time, claiming the name atomically (a name taken meanwhile by another
