@@ -1,7 +1,12 @@
 #include "Cli_Generate.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "Ascii_Map.h"
@@ -16,6 +21,7 @@
 #include "Map_Export.h"
 #include "Map_View.h"
 #include "Mass_Run.h"
+#include "Png_Pipeline.h"
 #include "Uvtt_Export.h"
 #include "Window_State.h"
 
@@ -92,10 +98,71 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
   return written;
 }
 
+// Whether every map goes only into a dated PNG file (with a JSON file beside
+// it): those files are written by the overlapped PNG writer.
+bool writes_dated_pngs_only(const GenerateOptions& options) {
+  return options.png_file.empty() && options.ascii_file.empty() && options.json_file.empty() &&
+         options.uvtt_file.empty() && !options.uvtt_beside;
+}
+
+// Draws the current map and hands its dated PNG (and the JSON beside it) to
+// the pipeline; the worker prints the progress line once the files exist.
+void write_dated_png(const GenerateOptions& options, const std::string& folder, uint32_t map_seed, int number,
+                     std::ostream& progress, PngPipeline& pipeline) {
+  if (!ensure_folder(folder)) throw FileWriteError("Could not create the folder \"" + folder + "\"");
+  draw_export_picture(picture_size_for_map(options.size));
+  const std::string json = options.json_beside ? map_json_text(map_seed) : std::string();
+  const int level = current_level.level_index, total = area_total();
+  pipeline.write_into(folder, export_picture, local_now(), [&progress, number, level, total, json](const std::string& png) {
+    std::string written = png;
+    if (!json.empty()) {
+      write_whole_file(json_beside(png), json);
+      written += ", " + json_beside(png);
+    }
+    progress << "map " << number << ": level " << level << ", " << total << " areas -> " << written << std::endl;
+  });
+}
+
+int generate_maps(const GenerateOptions& options);
+
+// --jobs N: job i (0..N-1) is a process of its own that runs as
+// "generate --seed <seed + i> --count <its share>" would, the count shared
+// out as evenly as possible (the first jobs take one more). Returns the
+// first failed job's exit code, else 0; in a job, its own.
+int run_jobs(const GenerateOptions& options, uint32_t seed) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const int jobs = std::min(options.jobs, options.count);
+  std::vector<pid_t> children;
+  for (int i = 0; i < jobs; ++i) {
+    GenerateOptions job = options;
+    job.jobs = 1;
+    job.seed = seed + static_cast<uint32_t>(i);
+    job.count = options.count / jobs + (i < options.count % jobs ? 1 : 0);
+    const pid_t child = fork();
+    if (child == 0) return generate_maps(job);
+    if (child < 0) {
+      std::cerr << "dungeon-cli: could not start job " << i + 1 << "\n";
+      break;
+    }
+    children.push_back(child);
+  }
+  int exit_code = children.size() == static_cast<size_t>(jobs) ? 0 : 1;
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (exit_code == 0) exit_code = code;
+  }
+  return exit_code;
+}
+
 // Builds and writes the maps of a started engine: the window's mass loop
 // without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
+  if (options.jobs > 1) return run_jobs(options, seed);
   rand_seed = seed;
   // With a map written to standard output, the progress lines go to stderr.
   std::ostream& progress = options.ascii_file == "-" || options.json_file == "-" ? std::cerr : std::cout;
@@ -110,10 +177,16 @@ int generate_maps(const GenerateOptions& options) {
   state.fixed_level = options.level;
   state.mass_count = options.count;
   int exit_code = 0;
+  std::optional<PngPipeline> pipeline;
+  if (writes_dated_pngs_only(options)) pipeline.emplace();
   run_mass_loop(state, options.count, [&](int number, bool generated) {
     if (!generated) {
       exit_code = fail(engine_reason("the dungeon could not be generated"));
       return false;
+    }
+    if (pipeline) {
+      write_dated_png(options, folder, state.map_seed, number, progress, *pipeline);
+      return true;
     }
     // state.map_seed is the generator's whole state before this map:
     // "--seed map_seed" with the same --level rebuilds it on its own.
@@ -122,6 +195,7 @@ int generate_maps(const GenerateOptions& options) {
               << " areas -> " << written << std::endl;
     return true;
   });
+  if (pipeline) pipeline->finish();
   return exit_code;
 }
 

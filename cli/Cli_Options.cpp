@@ -50,6 +50,11 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
                     "Secret doors become closed doors in the VTT scene (default: walls)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
       ->check(CLI::Range(1, 10000));
+  generate.add_option("--jobs", options.jobs,
+                      "Processes sharing the --count maps: job i (from 0) builds its share of the maps from "
+                      "seed + i, as \"generate --seed <seed + i> --count <share>\" would (the first jobs take one "
+                      "more when the count does not divide evenly)")
+      ->check(CLI::Range(1, 64));
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder)");
   generate.add_option("--size", options.size,
@@ -162,6 +167,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return refuse("--json FILE names one file; with --count give --json alone for a JSON beside every PNG");
   if (options.count > 1 && !options.uvtt_file.empty())
     return refuse("--uvtt FILE names one file; with --count give --uvtt alone for a scene beside every PNG");
+  if (options.jobs > 1 && (!options.png_file.empty() || !options.ascii_file.empty() ||
+                           !options.json_file.empty() || !options.uvtt_file.empty()))
+    return refuse("--jobs writes maps into --folder; it cannot be used with a named output file");
   // Without --png a named output replaces the dated PNG, so there is no PNG to go beside.
   const bool named_output =
       !options.ascii_file.empty() || !options.json_file.empty() || !options.uvtt_file.empty();

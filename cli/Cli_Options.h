@@ -14,6 +14,7 @@ struct GenerateOptions {
   int level = 0;                 // 0: the window's random choice among 3, 4, 6 and 8
   int size = 896;                // picture side in pixels
   int count = 1;
+  int jobs = 1;  // processes sharing the maps; job i uses seed + i
   std::string png_file;
   std::string ascii_file;
   std::string json_file;     // one named map export
