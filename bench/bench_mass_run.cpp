@@ -1,0 +1,133 @@
+// Mass runs and process start: 20 maps at 896 pixels (the window's random
+// level choice, fixed seeds) generated, drawn and written as PNG files
+// through the overlapped writer, with and without grain, against writing
+// the same 20 pictures alone; and the CPU time of a one-map dungeon-cli
+// process. Times are wall clock (real) and the CPU time of every thread.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GAME_Dice.h"
+#include "GAME_Global.h"
+#include "Generation_Commands.h"
+#include "Map_Export.h"
+#include "Map_View.h"
+#include "Png_Pipeline.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int mass_maps = 20;
+constexpr int mass_size = 896;
+
+const fs::path scratch = fs::temp_directory_path() / "dungeon_bench_mass";
+
+// Starts the engine on the build's data files; files go to a scratch folder.
+bool load_shipped_data() {
+  static const bool loaded = [] {
+    setenv("DUNGEON_PROGRAM_FOLDER", BENCH_PROGRAM_FOLDER, 1);
+    set_message_box_handler([](const std::string& text) { std::cerr << text << "\n"; });
+    const bool ok = start_generator();
+    fs::create_directories(scratch);
+    program_folder = scratch.string() + "/";
+    return ok;
+  }();
+  return loaded;
+}
+
+// The folder the maps of one run go to, emptied.
+std::string fresh_folder() {
+  const fs::path folder = scratch / "maps";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder.string() + "/";
+}
+
+// Builds map `number` of a run and draws its picture at mass_size.
+void build_and_draw(int number, bool grain) {
+  rand_seed = static_cast<uint32_t>(number) * 7919u;
+  generate_dungeon(0);
+  map_options = MapOptions{};
+  map_options.grain = grain;
+  draw_export_picture(mass_size);
+}
+
+void BM_MassRun(benchmark::State& state) {
+  if (!load_shipped_data()) return state.SkipWithError("the game data files are not built");
+  const bool grain = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = fresh_folder();
+    state.ResumeTiming();
+    PngPipeline pipeline;
+    for (int number = 1; number <= mass_maps; ++number) {
+      build_and_draw(number, grain);
+      pipeline.write_into(folder, export_picture, local_now(), nullptr);
+    }
+    pipeline.finish();
+  }
+  state.SetLabel(std::to_string(mass_maps) + " maps");
+}
+BENCHMARK(BM_MassRun)->ArgName("grain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same 20 pictures, drawn beforehand, only encoded and written.
+void BM_EncodeAlone(benchmark::State& state) {
+  if (!load_shipped_data()) return state.SkipWithError("the game data files are not built");
+  std::vector<std::unique_ptr<Picture>> pictures;
+  for (int number = 1; number <= mass_maps; ++number) {
+    build_and_draw(number, state.range(0) != 0);
+    pictures.push_back(std::make_unique<Picture>());
+    pictures.back()->copy_pixels_from(export_picture);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = fresh_folder();
+    state.ResumeTiming();
+    for (const auto& picture : pictures) write_png_into(folder, *picture, local_now());
+  }
+  state.SetLabel(std::to_string(mass_maps) + " pictures");
+}
+BENCHMARK(BM_EncodeAlone)->ArgName("grain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// One "dungeon-cli generate" process writing one PNG at the default size:
+// the reported time is the CPU time (user + system) the process used.
+void BM_OneMapProcess(benchmark::State& state) {
+  const std::string program = std::string(BENCH_PROGRAM_FOLDER) + "dungeon-cli";
+  const std::string png = (scratch / "one.png").string();
+  fs::create_directories(scratch);
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(program.c_str(), program.c_str(), "generate", "--seed", "7", "--level", "3", "--png", png.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("dungeon-cli failed");
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    state.SetIterationTime(cpu);
+  }
+  state.SetLabel("CPU time of the process");
+}
+BENCHMARK(BM_OneMapProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
