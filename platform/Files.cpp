@@ -38,3 +38,9 @@ void write_whole_file(const std::string& path, std::string_view bytes) {
     throw FileWriteError("Could not write \"" + path + "\": " + std::strerror(reason));
   }
 }
+
+std::string name_beside(const std::string& path, const std::string& extension) {
+  const std::string png = ".png";
+  const bool has_png = path.size() >= png.size() && path.ends_with(png);
+  return (has_png ? path.substr(0, path.size() - png.size()) : path) + extension;
+}

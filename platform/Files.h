@@ -20,3 +20,7 @@ bool ensure_folder(const std::string& path);
 // never leaves a partial file under path (nor the temporary file). Throws
 // FileWriteError "Could not write \"<path>\": <reason>".
 void write_whole_file(const std::string& path, std::string_view bytes);
+
+// The file that goes with a picture: path with its ".png" replaced by
+// extension (appended when path has no ".png"), e.g. "m.png" -> "m.json".
+std::string name_beside(const std::string& path, const std::string& extension);
