@@ -18,6 +18,7 @@ bool choose_and_load_level(WindowState& state) {
 
 bool generate_dungeon(WindowState& state) {
   state.map_seed = rand_seed;
+  state.map_level = 0;
   if (!choose_and_load_level(state)) return false;
   const bool single = state.generate_tag == 0;
   show_status(state, single ? please_wait_text : mass_progress_text(state.generate_tag, state.mass_count));
@@ -35,6 +36,7 @@ bool generate_dungeon(WindowState& state) {
     throw;
   }
   step_mode_active = false;
+  state.map_level = current_level.level_index;
   map_options = state.options;
   draw_cell_raster();
   if (single) {

@@ -44,6 +44,7 @@ void set_step_buttons(WindowState& state, bool step, bool finalize) {
 
 bool start_step_mode(WindowState& state) {
   set_step_buttons(state, false, false);
+  state.map_level = 0;  // a stepped map is not the map of its seed
   if (!choose_and_load_level(state)) return false;
   begin_step_level();
   create_dungeon(1);

@@ -81,6 +81,10 @@ struct WindowState {
 
   int fixed_level = 0;     // 0: each map draws its level; the command line may fix one
   uint32_t map_seed = 0;   // the random seed the current map began from
+  int map_level = 0;       // the level "Generate dungeon" built from map_seed; 0 while no such map is on show
+
+  bool write_uvtt = false;         // "Also write VTT file": a scene beside every exported PNG
+  bool uvtt_secret_doors = false;  // secret doors as closed doors in those scenes
 
   // Level records 1..12 and the dungeon settings of record 3 as loaded:
   // unticking "Use custom settings" and "Reset" restore from them.

@@ -15,6 +15,7 @@
 #include "GAME_Global.h"
 #include "Map_View.h"
 #include "Map_View_Commands.h"
+#include "Seed_Commands.h"
 
 TForm1::TForm1() {
   setObjectName("Form1");
@@ -81,6 +82,9 @@ void TForm1::read_controls() {
   options.flavour_walls = TabletopFlavourWalls_CheckBox->isChecked();
   options.line_walls = TabletopLineWalls_CheckBox->isChecked();
   options.grain = TabletopNoise_CheckBox->isChecked();
+  options.furniture = Furniture_CheckBox->isChecked();
+  state.write_uvtt = WriteVtt_CheckBox->isChecked();
+  state.uvtt_secret_doors = VttSecretDoors_CheckBox->isChecked();
   state.export_size_index = ExportSize_RadioGroup->item_index();
   state.mass_count = Number_UpDown->position();
   state.use_custom_settings = UseCustomSettings_CheckBox->isChecked();
@@ -102,6 +106,7 @@ void TForm1::show_state() {
     kind_rows[kind].max->set_position(state.panel[kind].max);
   }
   UseCustomSettings_CheckBox->setChecked(state.use_custom_settings);
+  Seed_Label->setText(QString::fromStdString(seed_label_text(state)));
   show_presets();
   if (!state.focus_request.empty()) {
     if (auto* widget = findChild<QWidget*>(QString::fromStdString(state.focus_request)))
@@ -140,6 +145,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   const int side = resize_map_view(state, width(), height());
   PaintBox1->resize(side, side);
   PaintBox1->update();
+  place_seed_label();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -73,6 +73,13 @@ class TForm1 : public QWidget {
   QPushButton* Step_Button;
   QPushButton* FinalizeStep_Button;
 
+  // The tabletop extras and the seed of the map on show.
+  QGroupBox* Extras_GroupBox;
+  QCheckBox* WriteVtt_CheckBox;
+  QCheckBox* VttSecretDoors_CheckBox;
+  QCheckBox* Furniture_CheckBox;
+  QLabel* Seed_Label;
+
   // The area settings panel inside AreaSettings_GroupBox.
   QCheckBox* UseCustomSettings_CheckBox;
   QPushButton* Reset_Button;
@@ -98,6 +105,8 @@ class TForm1 : public QWidget {
   void Settings_ComboBoxClick();
   void SaveSettings_ButtonClick();
   void Reset_ButtonClick();
+  // Ctrl+G: asks for a seed and makes its map.
+  void GenerateFromSeed();
   // The keyboard commands; true when the key was one of them.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -119,6 +128,9 @@ class TForm1 : public QWidget {
  private:
   void create_controls();
   void create_settings_panel();
+  void create_extras();
+  // Puts the seed label under the map view, as wide as it.
+  void place_seed_label();
   void set_tab_order();
   void connect_handlers();
   void install_hooks();

@@ -4,6 +4,7 @@
 #include "Generate_Dungeon.h"
 #include "Map_View_Commands.h"
 #include "Mass_Run.h"
+#include "Seed_Commands.h"
 #include "Step_Mode.h"
 #include "Unit1.h"
 
@@ -23,7 +24,8 @@ void TForm1::connect_handlers() {
   on_click(TabletopBlockWalls_CheckBox, &TForm1::Style_RadioGroupClick);
   on_click(TabletopNoise_CheckBox, &TForm1::Style_RadioGroupClick);
   for (QCheckBox* option :
-       {Grid_CheckBox, AreaNumbers_CheckBox, TabletopFlavourWalls_CheckBox, TabletopLineWalls_CheckBox})
+       {Grid_CheckBox, AreaNumbers_CheckBox, TabletopFlavourWalls_CheckBox, TabletopLineWalls_CheckBox,
+        Furniture_CheckBox})
     on_click(option, &TForm1::Grid_CheckBoxClick);
   on_click(UseCustomSettings_CheckBox, &TForm1::UseCustomSettings_CheckBoxClick);
   on_click(Reset_Button, &TForm1::Reset_ButtonClick);
@@ -37,6 +39,12 @@ void TForm1::GenerateDungeon_ButtonClick() {
   generate_dungeon(state);
   show_state();
   if (had_focus && GenerateDungeon_Button->isEnabled()) GenerateDungeon_Button->setFocus();
+}
+
+void TForm1::GenerateFromSeed() {
+  read_controls();
+  generate_from_seed(state);
+  show_state();
 }
 
 void TForm1::MassGenerate_ButtonClick() {

@@ -25,6 +25,8 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     open_program_folder();
   } else if (ctrl && key == Qt::Key_S) {
     ExportMap_ButtonClick();
+  } else if (ctrl && key == Qt::Key_G) {
+    if (GenerateDungeon_Button->isEnabled()) GenerateFromSeed();
   } else if (key == Qt::Key_F5) {
     if (GenerateDungeon_Button->isEnabled()) GenerateDungeon_ButtonClick();
   } else if (key == Qt::Key_F8) {

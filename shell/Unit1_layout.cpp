@@ -97,6 +97,7 @@ void TForm1::create_controls() {
   FinalizeStep_Button->setEnabled(false);
 
   create_settings_panel();
+  create_extras();
   set_tab_order();
 }
 
@@ -104,7 +105,8 @@ void TForm1::set_tab_order() {
   const std::vector<QWidget*> order = {
       GenerateDungeon_Button, MassGenerate_Button,   Number_Edit,           Number_UpDown,
       StartStep_Button,       Step_Button,           FinalizeStep_Button,   AreaSettings_GroupBox,
-      Style_RadioGroup,       Options_GroupBox,      TabletopOptions_GroupBox, Help_Button,
+      Style_RadioGroup,       Options_GroupBox,      TabletopOptions_GroupBox, Extras_GroupBox,
+      Help_Button,
       ExportSize_RadioGroup,  ExportMap_Button,      OpenExportFolder_Button};
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

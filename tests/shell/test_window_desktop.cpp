@@ -29,6 +29,7 @@ TEST(HelpText, InstalledBesideTheProgramAndNamesEveryCommand) {
   for (const char* word : {"F5", "F8", "F9", "F12", "Esc", "Ctrl+S", "Ctrl+O", "Ctrl+Q", "Alt+Enter", "F1",
                            "F2", "Generate dungeon", "Mass", "Start step-mode", "Step", "Finalize step-mode",
                            "Export map as PNG", "Open export folder", "Help", "Use custom settings", "Save as",
-                           "Reset", "Dungeon_Maps", "Dungeon_Settings", "dungeon-cli"})
+                           "Reset", "Dungeon_Maps", "Dungeon_Settings", "dungeon-cli", "Ctrl+G",
+                           "Generate from seed", "Also write VTT file", "VTT secret doors", "Furniture"})
     EXPECT_NE(guide.find(word), std::string::npos) << word;
 }

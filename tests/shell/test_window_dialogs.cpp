@@ -22,29 +22,6 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-struct Asked {
-  QString caption, prompt, initial;
-};
-
-// Answers the next input dialog: types answer and presses OK, or cancels
-// when answer is null.
-void answer_dialog(Asked& asked, const QString& answer) {
-  when_dialog_opens([&asked, answer](QWidget* widget) {
-    auto* dialog = dynamic_cast<QInputDialog*>(widget);
-    if (!dialog) {
-      widget->close();
-      return;
-    }
-    asked = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
-    if (answer.isNull()) {
-      dialog->reject();
-      return;
-    }
-    dialog->setTextValue(answer);
-    dialog->accept();
-  });
-}
-
 }  // namespace
 
 TEST_F(WindowTest, SaveAsAsksForANameAndCancelKeepsTheProposedOne) {

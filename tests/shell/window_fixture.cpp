@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -65,4 +66,21 @@ void when_dialog_opens(std::function<void(QWidget* dialog)> act) {
     }
   });
   timer->start();
+}
+
+void answer_dialog(Asked& asked, const QString& answer) {
+  when_dialog_opens([&asked, answer](QWidget* widget) {
+    auto* dialog = dynamic_cast<QInputDialog*>(widget);
+    if (!dialog) {
+      widget->close();
+      return;
+    }
+    asked = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
+    if (answer.isNull()) {
+      dialog->reject();
+      return;
+    }
+    dialog->setTextValue(answer);
+    dialog->accept();
+  });
 }

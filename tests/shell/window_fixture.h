@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -32,3 +33,12 @@ class WindowTest : public ::testing::Test {
 // open: `act` gets it and closes it. Returns at once; the dialog is handled
 // when the event loop runs it.
 void when_dialog_opens(std::function<void(QWidget* dialog)> act);
+
+// What an input dialog showed when it opened.
+struct Asked {
+  QString caption, prompt, initial;
+};
+
+// Answers the next input dialog: types answer and presses OK, or cancels
+// when answer is null.
+void answer_dialog(Asked& asked, const QString& answer);
