@@ -25,6 +25,6 @@ let cells = 0;
 for (let i = 0; i < maps; i++) cells += build(i + 1);
 const used = process.cpuUsage(start);
 const ms = (used.user + used.system) / 1000 / maps;
-console.log(`rot-js ${ROT.VERSION ?? ""} Digger 128 x 128: ${ms.toFixed(2)} ms CPU per map over ${maps} maps (${Math.round(cells / maps)} floor cells each)`);
+console.log(`rot-js Digger 128 x 128: ${ms.toFixed(2)} ms CPU per map over ${maps} maps (${Math.round(cells / maps)} floor cells each)`);
 JS
 cd "$scratch" && exec taskset -c 0 node digger.mjs "$maps"
