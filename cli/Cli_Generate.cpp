@@ -42,13 +42,8 @@ int area_total() {
   return total;
 }
 
-// The JSON file beside a PNG: its ".png" replaced by ".json" (appended when
-// the name has no ".png").
-std::string json_beside(const std::string& png) {
-  const std::string extension = ".png";
-  const bool has_extension = png.size() >= extension.size() && png.ends_with(extension);
-  return (has_extension ? png.substr(0, png.size() - extension.size()) : png) + ".json";
-}
+// The JSON file beside a PNG.
+std::string json_beside(const std::string& png) { return name_beside(png, ".json"); }
 
 // Writes the current map as asked; returns the files written. map_seed is
 // the random seed the map was built from. The picture is drawn once, so a

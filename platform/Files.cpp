@@ -138,3 +138,9 @@ void write_output_file(const std::string& path, std::string_view bytes) {
   std::fflush(stdout);
   if (!write_all(STDOUT_FILENO, bytes)) throw_write_error("-", errno);
 }
+
+std::string name_beside(const std::string& path, const std::string& extension) {
+  const std::string png = ".png";
+  const bool has_png = path.size() >= png.size() && path.ends_with(png);
+  return (has_png ? path.substr(0, path.size() - png.size()) : path) + extension;
+}

@@ -37,3 +37,7 @@ bool write_new_file(const std::string& path, std::string_view bytes);
 
 // write_whole_file, except that "-" writes to standard output.
 void write_output_file(const std::string& path, std::string_view bytes);
+
+// The file that goes with a picture: path with its ".png" replaced by
+// extension (appended when path has no ".png"), e.g. "m.png" -> "m.json".
+std::string name_beside(const std::string& path, const std::string& extension);
