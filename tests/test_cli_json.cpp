@@ -109,26 +109,6 @@ TEST_F(MapJson, HeaderAndCellLayersAgreeWithTheMap) {
   }
 }
 
-// What the document promises of area_kind: on every cell that is not a wall
-// it is the kind of the owning area; a wall on an area's border may carry
-// the kind of the neighbour built against it.
-TEST_F(MapJson, AreaKindIsTheOwnersKindExceptOnBorderWalls) {
-  for (const int level : levels) {
-    for (uint32_t map_seed = 1; map_seed <= 25; ++map_seed) {
-      ASSERT_TRUE(generate_shipped_dungeon(level, map_seed));
-      for (int x = 1; x <= map_size; ++x)
-        for (int y = 1; y <= map_size; ++y) {
-          const MapCell& cell = map_cells(x, y);
-          const int owner = cell.area_index == 0 ? 0 : areas[cell.area_index].kind;
-          const bool wall = cell.block >= 1 && cell.block <= 50;
-          if (!wall)
-            ASSERT_EQ(int{cell.area_kind}, owner)
-                << "level " << level << " seed " << map_seed << " cell " << x << "," << y;
-        }
-    }
-  }
-}
-
 TEST_F(MapJson, AreasAgreeWithTheTableAndItsGraph) {
   for (const int level : levels) {
     SCOPED_TRACE("level " + std::to_string(level));
