@@ -194,13 +194,13 @@ TurnedZone turn_template_zone(const TemplateZone& zone, Point offset, int dir, b
 }
 
 TemplatePlacement place_template_stencil(int x, int y, Point entry, bool mirror, int dir) {
-  static Layer turned;
+  static StencilLayer turned;  // its clear zeroes only what the last call wrote
   const TemplatePlacement failed{false, {}};
   turned.clear();
   CellRect box{map_size + 1, map_size + 1, 0, 0};
   for (int u = 1; u <= template_side; ++u)
     for (int v = 1; v <= template_side; ++v) {
-      const int value = stencil_layer(u, v);
+      const int value = stencil_layer.at(u, v);
       if (value == 0) continue;
       const Point p = turn_template_point(u, v, dir, mirror);
       if (p.x == 0) return failed;
@@ -222,7 +222,7 @@ TemplatePlacement place_template_stencil(int x, int y, Point entry, bool mirror,
     return failed;
   for (int tx = box.x1; tx <= box.x2; ++tx)
     for (int ty = box.y1; ty <= box.y2; ++ty)
-      if (const int value = turned(tx, ty); value != 0)
+      if (const int value = turned.at(tx, ty); value != 0)
         stencil_layer(tx + offset.x, ty + offset.y) = narrow<uint8_t>(value);
   return {true, offset};
 }
