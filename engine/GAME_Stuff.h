@@ -1,0 +1,99 @@
+// Placing things on a finished map: the location finder (which area, which
+// cell, how many copies), the portals between levels (stairs and
+// teleporters) and the level contents that dress areas up.
+//
+// Everything is placed through a LocationSpec (GAME_Level.h). find_location
+// chooses an area, find_location_spot a cell in it, add_stuff places the
+// copies. Callers clear the tried flags (clear_tried_areas) before a new
+// search. Every routine with a depth argument follows the call-trace
+// convention of GAME_Global.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "GAME_File.h"
+#include "GAME_Level.h"
+#include "GAME_Map.h"
+
+// ---- Area flag bytes (AreaRecord::flags) ----------------------------------
+// flags[multi_touch_flag] (1) belongs to the exits bookkeeping.
+inline constexpr int tried_flag = 2;              // the finder looked at the area in this search
+inline constexpr int stairs_down_flag = 3;        // holds stairs down
+inline constexpr int stairs_up_flag = 4;          // holds stairs up
+inline constexpr int arrival_flag = 5;            // the player arrives here through a portal
+inline constexpr int leads_to_recruitables_flag = 6;
+inline constexpr int special_stuff_flag = 7;      // special stuff was laid in the area
+inline constexpr int content_stuff_flag = 8;      // the content's content_stuff_mark
+inline constexpr int isolated_flag = 9;           // the area has no exit cell
+
+// ---- Stuff types ------------------------------------------------------------
+namespace stuff_type {
+inline constexpr int furniture = 1, item = 2, item_group = 3, being = 4, being_group = 5,
+                     trap = 6, trap_group = 7, special = 8, splash = 9;
+}
+
+// ---- Special stuff ------------------------------------------------------------
+// Floor pictures laid as a block of W x H cells with consecutive ids. Each
+// entry names its first id; its identifier ends in "_<W>x<H>".
+struct SpecialStuffEntry {
+  int first_id;
+  const char* identifier;
+};
+inline constexpr int special_stuff_kind_count = 4;
+extern const CheckedArray<SpecialStuffEntry, 1, special_stuff_kind_count> special_stuff_kinds;
+// Identifier of the block that starts at id; "" when no block starts there.
+std::string special_stuff_identifier(int id);
+// First id of the block with that identifier; 0 when unknown.
+int special_stuff_by_name(const std::string& identifier);
+// Width and height from an identifier ending in "_<W>x<H>" with W, H in 1..9;
+// false (and 0 x 0) otherwise.
+bool special_stuff_size(const std::string& identifier, int& width, int& height);
+
+// ---- Location finder ----------------------------------------------------------
+
+// Clears the tried flag of every area slot.
+void clear_tried_areas();
+// The area filter: false for an area the specification may not use. Areas
+// that fail are not marked here; find_location marks them.
+bool area_fits(const LocationSpec& spec, int area);
+// Copies spec into out and chooses a fitting area by area_order (0 random,
+// 1 first, 2 last, 3 most cells); out.area is 0 when none fits. The chosen
+// area gets its tried flag, so a repeated call yields the next one.
+void find_location(const LocationSpec& spec, int depth, LocationSpec& out);
+// Copies spec into out and sets out.result_x/result_y to a cell of spec.area
+// that takes the stuff, or (0, 0). Counts a formation piece in out.
+void find_location_spot(const LocationSpec& spec, int depth, LocationSpec& out);
+// The placement rules on top of the free-floor test; tries_left counts the
+// current try, threshold r = 0 keeps the strict first phase throughout.
+bool passes_spot_test(const LocationSpec& spec, int x, int y, int tries_left, int threshold);
+// Offset of piece `piece` (from 1) of formation mode 6..23; false past the
+// last piece.
+bool formation_offset(int mode, int piece, int& dx, int& dy);
+// Number of pieces of formation mode 6..23 (0 for any other mode).
+int formation_piece_count(int mode);
+// Places up to `amount` copies of spec in area (0 = let the finder choose);
+// out holds placed_count and the last position. out may be spec itself.
+void add_stuff(const LocationSpec& spec, int area, int depth, LocationSpec& out);
+
+// ---- Portals --------------------------------------------------------------------
+
+// Places every unplaced portal of the current level (portal_id 0) or only the
+// one with that portal_id; stops at the first that finds no place.
+void set_portals(int portal_id, int depth);
+// Places portal `index` with placement spec, relaxing the specification
+// step by step while no place is found; result holds the position, (0, 0)
+// when none (after a fatal report unless give_up or keep_content ended it).
+void add_portal(int index, const LocationSpec& spec, int depth, LocationSpec& result);
+// Copies the first portal of the current level placed at (x, y) into out; a
+// blank record when none.
+void get_portal(int x, int y, int depth, PortalRecord& out);
+bool is_linked_portal_at(int x, int y);
+bool area_has_portal(int area);
+// Some cell of the square of that radius around (x, y), clamped to the map,
+// holds stairs or a teleporter.
+bool stairs_near(int x, int y, int radius);
+// First zone 3..22 of a template area whose corner cell is free floor; 2 when none.
+int free_zone_for_portal(int area, int being);
+
+// ---- Level contents ------------------------------------------------------------
