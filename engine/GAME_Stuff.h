@@ -72,6 +72,10 @@ bool passes_spot_test(const LocationSpec& spec, int x, int y, int tries_left, in
 bool formation_offset(int mode, int piece, int& dx, int& dy);
 // Number of pieces of formation mode 6..23 (0 for any other mode).
 int formation_piece_count(int mode);
+// The special-stuff block of spec (type 8) would be laid whole in area.
+bool special_stuff_fits(const LocationSpec& spec, int area);
+// Every piece of spec's formation (spot_mode 6..23) is a free spot of area.
+bool formation_fits(const LocationSpec& spec, int area);
 // Places up to `amount` copies of spec in area (0 = let the finder choose);
 // out holds placed_count and the last position. out may be spec itself.
 void add_stuff(const LocationSpec& spec, int area, int depth, LocationSpec& out);
@@ -85,6 +89,17 @@ void set_portals(int portal_id, int depth);
 // step by step while no place is found; result holds the position, (0, 0)
 // when none (after a fatal report unless give_up or keep_content ended it).
 void add_portal(int index, const LocationSpec& spec, int depth, LocationSpec& result);
+// What a portal's placement started with, and how far its spot mode was loosened.
+struct PortalRelaxation {
+  int start_max_exits = 0;
+  int start_max_size = 0;
+  int spot_mode_rounds = 0;  // the random mode, then the anywhere mode, each once
+};
+enum class PortalRelaxed { changed, stop_quietly, nothing_left };
+// One round of loosening a placement that found no area: the first rule of
+// the fixed order that applies changes one field. give_up (or keep_content
+// with need_content) stops quietly; nothing_left means the fatal report.
+PortalRelaxed relax_portal_placement(LocationSpec& spec, PortalRelaxation& state);
 // Copies the first portal of the current level placed at (x, y) into out; a
 // blank record when none.
 void get_portal(int x, int y, int depth, PortalRecord& out);
