@@ -14,6 +14,7 @@
 #include "Generation_Commands.h"
 #include "Map_Export.h"
 #include "Map_View.h"
+#include "Uvtt_Export.h"
 
 namespace {
 
@@ -38,14 +39,21 @@ std::string json_beside(const std::string& png) {
 }
 
 // Writes the current map as asked; returns the files written. map_seed is
-// the random seed the map was built from.
+// the random seed the map was built from. The picture is drawn once, so a
+// scene's image is the PNG's picture even with grain.
 std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
+  const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors};
   if (!options.png_file.empty()) {
     write_map_png(options.png_file, options.size);
     png = options.png_file;
     note(png);
+  }
+  if (!options.uvtt_file.empty()) {
+    if (png.empty()) draw_export_picture(options.size);
+    write_uvtt(options.uvtt_file, export_picture, scene);
+    note(options.uvtt_file);
   }
   if (!options.ascii_file.empty()) {
     write_whole_file(options.ascii_file, ascii_map_text());
@@ -63,6 +71,10 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
   if (options.json_beside) {
     write_whole_file(json_beside(png), map_json_text(map_seed));
     note(json_beside(png));
+  }
+  if (options.uvtt_beside) {
+    write_uvtt(uvtt_name_beside(png), export_picture, scene);
+    note(uvtt_name_beside(png));
   }
   return written;
 }
@@ -85,6 +97,9 @@ int generate_maps(const GenerateOptions& options) {
     if (!generate_dungeon(options.level)) return fail(engine_reason("the dungeon could not be generated"));
     if (!size_fits_map(options.size))
       return fail(format_text("--size %d is neither an export size nor a multiple of the map size %d",
+                              options.size, map_size));
+    if ((options.uvtt_beside || !options.uvtt_file.empty()) && options.size % map_size != 0)
+      return fail(format_text("--uvtt needs whole pixels per cell: --size %d is no multiple of the map size %d",
                               options.size, map_size));
     const std::string written = write_outputs(options, folder, map_seed);
     std::cout << "map " << n << ": level " << int(current_level.level_index) << ", " << area_total()

@@ -20,20 +20,33 @@ int style_from_text(const std::string& text) {
 
 namespace {
 
-// The options of "generate" on its subcommand; the returned option is --json.
-CLI::Option* add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed,
-                                  CLI::Option*& seed_option, std::string& style) {
-  seed_option = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
+struct FileOptions {
+  CLI::Option* seed = nullptr;
+  CLI::Option* json = nullptr;
+  CLI::Option* uvtt = nullptr;
+};
+
+// The options of "generate" on its subcommand.
+FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed, std::string& style) {
+  FileOptions file_options;
+  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
       ->check(CLI::PositiveNumber);
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
   generate.add_option("--ascii", options.ascii_file, "Write the map as text, one character per cell");
-  CLI::Option* json =
+  file_options.json =
       generate
           .add_option("--json", options.json_file,
                       "Write the map as JSON to this file; without a file name, a JSON file beside every PNG")
           ->expected(0, 1);
+  file_options.uvtt = generate
+                          .add_option("--uvtt", options.uvtt_file,
+                                      "Write the map as a Universal VTT scene (walls, doors, lights, the picture) "
+                                      "to this file; without a file name, a .uvtt file beside every PNG")
+                          ->expected(0, 1);
+  generate.add_flag("--uvtt-secret-doors", options.uvtt_secret_doors,
+                    "Secret doors become closed doors in the VTT scene (default: walls)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
       ->check(CLI::Range(1, 10000));
   generate.add_option("--folder", options.folder,
@@ -50,7 +63,7 @@ CLI::Option* add_generate_options(CLI::App& generate, GenerateOptions& options, 
   generate.add_flag("--grain,!--no-grain", options.map.grain, "Grain (default off)");
   generate.add_option("--program-folder", options.program_folder,
                       "Folder holding Data/ (default: the folder of this program)");
-  return json;
+  return file_options;
 }
 
 }  // namespace
@@ -65,8 +78,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
 
   uint32_t seed = 0;
   std::string style = style_names[options.map.style];
-  CLI::Option* seed_option = nullptr;
-  CLI::Option* json_option = add_generate_options(*generate, options, seed, seed_option, style);
+  const FileOptions file_options = add_generate_options(*generate, options, seed, style);
 
   std::string levels = "3,4,6,8", seeds = "1-10";
   catalogue->add_option("--levels", levels, "Level records, e.g. 3,4,6,8 or 1-12 (default 3,4,6,8)");
@@ -109,8 +121,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return true;
   }
   command_line.command = Command::generate;
-  if (seed_option->count() > 0) options.seed = seed;
-  options.json_beside = json_option->count() > 0 && options.json_file.empty();
+  if (file_options.seed->count() > 0) options.seed = seed;
+  options.json_beside = file_options.json->count() > 0 && options.json_file.empty();
+  options.uvtt_beside = file_options.uvtt->count() > 0 && options.uvtt_file.empty();
   options.map.style = style_from_text(style);
   if (options.map.style < 0) return refuse("unknown style \"" + style + "\"");
   if (options.count > 1 && !options.png_file.empty())
@@ -119,7 +132,14 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return refuse("--ascii names one file; it cannot be used with --count");
   if (options.count > 1 && !options.json_file.empty())
     return refuse("--json FILE names one file; with --count give --json alone for a JSON beside every PNG");
-  if (options.json_beside && options.png_file.empty() && !options.ascii_file.empty())
+  if (options.count > 1 && !options.uvtt_file.empty())
+    return refuse("--uvtt FILE names one file; with --count give --uvtt alone for a scene beside every PNG");
+  // Without --png a named output replaces the dated PNG, so there is no PNG to go beside.
+  const bool named_output =
+      !options.ascii_file.empty() || !options.json_file.empty() || !options.uvtt_file.empty();
+  if (options.json_beside && options.png_file.empty() && named_output)
     return refuse("--json without a file name goes beside the PNG; add --png or name the JSON file");
+  if (options.uvtt_beside && options.png_file.empty() && named_output)
+    return refuse("--uvtt without a file name goes beside the PNG; add --png or name the VTT file");
   return true;
 }

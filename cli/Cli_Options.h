@@ -18,6 +18,9 @@ struct GenerateOptions {
   std::string ascii_file;
   std::string json_file;     // one named map export
   bool json_beside = false;  // "--json" without a name: a JSON file beside every PNG written
+  std::string uvtt_file;     // one named tabletop scene
+  bool uvtt_beside = false;  // "--uvtt" without a name: a scene beside every PNG written
+  bool uvtt_secret_doors = false;  // secret doors as closed doors in the scenes instead of wall
   std::string folder;          // for exports by date and time; "" = the export folder
   std::string program_folder;  // "" = the executable's folder
   MapOptions map;

@@ -53,11 +53,20 @@ bool encode_png(const Picture& picture, Encoding* encoding) {
 
 }  // namespace
 
-void write_png(const Picture& picture, const std::string& path) {
-  const std::string fail = "Could not write \"" + path + "\": ";
-  if (picture.width() <= 0 || picture.height() <= 0) throw FileWriteError(fail + "the picture is empty");
+std::string png_bytes(const Picture& picture) {
+  if (picture.width() <= 0 || picture.height() <= 0) throw PngEncodeError("the picture is empty");
   std::string bytes;
   Encoding encoding{&bytes, {}};
-  if (!encode_png(picture, &encoding)) throw FileWriteError(fail + encoding.error);
+  if (!encode_png(picture, &encoding)) throw PngEncodeError(encoding.error);
+  return bytes;
+}
+
+void write_png(const Picture& picture, const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = png_bytes(picture);
+  } catch (const PngEncodeError& error) {
+    throw FileWriteError("Could not write \"" + path + "\": " + error.what());
+  }
   write_whole_file(path, bytes);
 }

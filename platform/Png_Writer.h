@@ -2,10 +2,20 @@
 // interlaced, the PNG library's default compression.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "Files.h"
 #include "Picture.h"
+
+// The picture could not be encoded; the message says why.
+struct PngEncodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The picture as the bytes of a PNG file, as write_png writes them. Throws
+// PngEncodeError for an empty picture or when the PNG library fails.
+std::string png_bytes(const Picture& picture);
 
 // Writes the picture to "<path>.tmp" and renames that over path, so a failed
 // write never leaves a broken file under path (nor the temporary file).

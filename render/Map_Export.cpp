@@ -18,12 +18,10 @@ std::string export_file_name(const std::string& folder, const LocalDateTime& whe
   return name;
 }
 
-namespace {
 void draw_export_picture(int size) {
   export_picture.set_size(size, size);
   draw_map_picture(export_picture);
 }
-}  // namespace
 
 void write_map_png(const std::string& path, int size) {
   draw_export_picture(size);

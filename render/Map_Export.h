@@ -18,8 +18,12 @@ std::string export_folder();
 // the first of "..._2.png", "..._3.png", ... that does not.
 std::string export_file_name(const std::string& folder, const LocalDateTime& when);
 
-// Draws the map on export_picture at size x size (from the current raster)
-// and writes it as a PNG file to path. Throws FileWriteError when the write fails.
+// Draws the map on export_picture at size x size from the current raster.
+// With grain on this draws random numbers, so a picture that goes into
+// several files is drawn once.
+void draw_export_picture(int size);
+
+// draw_export_picture, then writes it as a PNG file to path. Throws FileWriteError when the write fails.
 void write_map_png(const std::string& path, int size);
 
 // Exports the map at size x size into folder (ending in "/") under the name for the current

@@ -1,0 +1,33 @@
+// The window's start-up and the commands that redraw its map view: the
+// resize rule, a new style, new map options, and status texts.
+#pragma once
+
+#include <string>
+
+#include "Window_State.h"
+
+// The engine start-up of the window (release, start, graphics, the data
+// name, the game data and the tile catalogue, tag 13 excluded from every
+// level's specials), then the copies of level records 1..12 and of level 3's
+// dungeon settings, the panel showing level 3, the preset list filled and
+// the panel disabled. False after a failed load: its message has been shown
+// and the engine shut down; the window should end.
+bool start_window(WindowState& state);
+
+// The resize rule for a client area of the given size: the side of the map
+// view is the smaller of the room right of it (less its top margin) and
+// below it (less its top margin twice), each cut down to a multiple of 128.
+// The display picture takes that size and shows the map again, or the
+// splash while there is no map. Returns the side (also in map_view_side).
+int resize_map_view(WindowState& state, int client_width, int client_height);
+
+// A new style, "Block walls" or "Grain": the raster and the map picture are
+// drawn again and the map view repainted.
+void restyle_map(WindowState& state);
+// "Grid", "Area numbers", "Flavour walls" or "Line walls": the map picture is
+// drawn again from the current raster and the map view repainted.
+void redraw_map(WindowState& state);
+
+// Draws a status text on the cleared display and repaints; remembered in
+// state.status.
+void show_status(WindowState& state, const std::string& text);

@@ -1,0 +1,53 @@
+// Presets: the area settings panel's values saved as named text files in
+// "Dungeon_Settings/" of the program folder, nine lines "ccc|sss|mmm" (one
+// per area kind), and loaded back into level record 3.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Range_Check.h"
+#include "Window_State.h"
+
+// "Dungeon_Settings/" under the program folder.
+std::string preset_folder();
+
+// One preset: chance, seq and max per area kind, as read.
+struct PresetValues {
+  CheckedArray<int, 1, 9> chance{};
+  CheckedArray<int, 1, 9> seq{};
+  CheckedArray<int, 1, 9> max{};
+  int kinds = 0;  // the kinds the text had lines for (the first ones)
+};
+
+// Reads a preset text: lines end in CR, LF or CR LF; line k gives kind k
+// (at most nine). A line "a|b|c" gives chance a, seq b, max c (c the rest of
+// the line); a line without "|" gives 0, 0 and the whole line as max; a
+// field that is no whole number reads as 0. A number outside 0..255 is a
+// range error.
+PresetValues parse_preset(const std::string& text);
+// The nine lines "%3.3d|%3.3d|%3.3d" CR LF of a level record's dungeon settings.
+std::string format_preset(const DungeonSettings& settings);
+
+// A preset name as typed made fit for a file name: blanks and control
+// characters trimmed, < > : " / \ | ? * { } % = and the apostrophe removed,
+// runs of blanks cut to one; ".txt" appended unless it ends in ".txt" in any
+// case. "" when nothing is left.
+std::string clean_preset_name(const std::string& typed);
+
+// Refills the list: the blank item, then the "*.txt" entries of the preset
+// folder (any case) without their extension, sorted case-insensitively.
+// Selects the blank item.
+void fill_presets_list(WindowState& state);
+
+// A preset chosen in the list: its file is read into level record 3 and the
+// panel shows it. The blank item, nothing selected or a missing file change
+// nothing.
+void choose_preset(WindowState& state, int index);
+
+// "Save as": does nothing before the first generation. Asks for a name
+// (proposing the selected preset's), applies the panel, writes the applied
+// values of the current level's record under the cleaned name, refills the
+// list and selects the new preset. Returns the file written, "" when nothing
+// was saved.
+std::string save_settings_as(WindowState& state);

@@ -1,0 +1,13 @@
+// Opening a file or folder with the desktop's default handler. The window
+// installs the toolkit's way of doing it; without one nothing is opened
+// (the command line and the tests).
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Opens item (a file or folder) with working_folder as the working folder.
+// The result is not reported: whatever fails, the desktop shows.
+using DesktopOpener = std::function<void(const std::string& item, const std::string& working_folder)>;
+void set_desktop_opener(DesktopOpener opener);
+void open_with_desktop(const std::string& item, const std::string& working_folder);
