@@ -112,3 +112,44 @@ bool stairs_near(int x, int y, int radius);
 int free_zone_for_portal(int area, int being);
 
 // ---- Level contents ------------------------------------------------------------
+// Contents dress areas up (a library, a shrine, a prison ...): which areas
+// qualify, how often, what happens to the area's doors, lights and floors,
+// and the stuff list placed in it. The level's own stuff list and the
+// whole-map passes for locks, mimics and lights live here too.
+
+// Places every non-empty forced content slot of the current level.
+void add_forced_contents(int depth);
+// Places the contents of each theme group of the current level.
+void set_level_themes(int depth);
+// The content may be placed for theme group `group` (limits and marks allowed).
+bool content_candidate(int group, int content);
+// Numbers the candidates of `group` 1, 2, ... in table order and returns
+// their count (0 for group 0); reset also clears the per-level counts and
+// not-placeable marks.
+int number_content_candidates(int group, bool reset);
+// Chooses the area for a content by its area needs, relaxing them when
+// allowed; out.area is 0 when none fits.
+void find_area_for_content(int slot, int content, int depth, LocationSpec& out);
+// Dresses spec.area with the content: entry locks and secret doors,
+// removed statues and pillars, a light, the floor motif, the stuff list
+// with its one-of groups, chest locks, floor shifts, checkerboard, dimming.
+void add_content_stuff(int content, const LocationSpec& spec, int depth);
+// Puts one light into spec.area: a torch on the wall of a room, else a
+// candelabrum or brazier near the centre.
+void add_content_light(const LocationSpec& spec, int depth);
+// Places the current level's stuff list.
+void add_level_stuff(int depth);
+// Locks, with chance percent each, the given furniture in the area (0 = the
+// whole map) that is not locked yet.
+void lock_area_furniture(int area, int chance, int furniture, Dice lock, int key, int depth);
+// Hides a being of `kind` in doors (or only secret doors) of the area (any
+// invalid area = the whole active map), one percent draw per visited cell.
+void doors_to_mimics(int area, int chance, int kind, int depth, bool secret_doors_only);
+// Dims the lights of the area (an invalid area: every area), one draw per area.
+void dim_area_lighhts(int area, int chance, int depth);
+// Lights every area with stairs down that has no beings and no light yet.
+void set_stair_protectors(int depth);
+// Floor motifs of one area.
+void unify_area_floors(int area);
+void checker_area_floors(int area);
+void shift_area_floors(int area);
