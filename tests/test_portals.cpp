@@ -1,10 +1,13 @@
 // Portals: the relaxation order of a placement that finds no area, the
 // fatal report at its end, set_portals with stairs, teleporters and the
-// arrival area, and the questions asked about placed portals.
+// arrival area, the questions asked about placed portals, and the portals
+// of the shipped levels.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "GAME_Stuff.h"
 #include "level_fixture.h"
 #include "map_text.h"
+#include "shipped_data.h"
 
 namespace {
 
@@ -306,3 +310,36 @@ TEST_F(PortalTest, AFreeZoneForAPortalIsTheFirstTemplateZoneWithAFreeCorner) {
 }
 
 }  // namespace
+
+// ---- The shipped levels ----------------------------------------------------------
+
+// Every generated level has its stairs down and up, levels 6 and 8 their
+// teleporters, each on a floor cell of a valid area and never on the same
+// cell as another portal.
+TEST(ShippedPortals, EveryGeneratedLevelHasItsStairsAndTeleporters) {
+  if (!load_shipped_data("portals_shipped")) GTEST_SKIP() << "the game data files are not built";
+  for (const int level : {3, 4, 6, 8}) {
+    for (uint32_t seed = 1; seed <= 25; ++seed) {
+      const uint32_t run_seed = seed * 7919u + static_cast<uint32_t>(level);
+      SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(run_seed));
+      error_log.clear();
+      ASSERT_TRUE(generate_shipped_dungeon(level, run_seed));
+      std::map<int, int> kinds;
+      std::set<std::pair<int, int>> cells;
+      for (int i = 1; i <= portals.highest(); ++i) {
+        const PortalRecord& portal = portals[i];
+        if (portal.portal_level != level) continue;
+        ASSERT_TRUE(is_floor(portal.portal_x, portal.portal_y, 0)) << "portal " << i;
+        const MapCell& cell = map_cells(portal.portal_x, portal.portal_y);
+        EXPECT_TRUE(is_area(cell.area_index) && areas[cell.area_index].kind != 0) << "portal " << i;
+        EXPECT_TRUE(cells.insert({portal.portal_x, portal.portal_y}).second) << "portal " << i << " shares its cell";
+        ++kinds[portal.placement.stuff_id];
+        if (portal.placement.stuff_id == furniture::stairs_down)
+          EXPECT_EQ(cell.furniture, furniture::stairs_down) << "portal " << i;
+      }
+      EXPECT_EQ(kinds[furniture::stairs_down], 1);
+      EXPECT_EQ(kinds[furniture::stairs_up], 1);
+      EXPECT_EQ(kinds[furniture::teleporter], level == 6 || level == 8 ? 2 : 0);
+    }
+  }
+}
