@@ -28,6 +28,10 @@ void restyle_map(WindowState& state);
 // drawn again from the current raster and the map view repainted.
 void redraw_map(WindowState& state);
 
+// Draws the map on the display with the state's options (the raster first
+// when new_raster) and repaints; the status text is gone.
+void draw_map_view(WindowState& state, bool new_raster);
+
 // Draws a status text on the cleared display and repaints; remembered in
 // state.status.
 void show_status(WindowState& state, const std::string& text);

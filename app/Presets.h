@@ -6,26 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "Range_Check.h"
 #include "Window_State.h"
 
 // "Dungeon_Settings/" under the program folder.
 std::string preset_folder();
-
-// One preset: chance, seq and max per area kind, as read.
-struct PresetValues {
-  CheckedArray<int, 1, 9> chance{};
-  CheckedArray<int, 1, 9> seq{};
-  CheckedArray<int, 1, 9> max{};
-  int kinds = 0;  // the kinds the text had lines for (the first ones)
-};
 
 // Reads a preset text: lines end in CR, LF or CR LF; line k gives kind k
 // (at most nine). A line "a|b|c" gives chance a, seq b, max c (c the rest of
 // the line); a line without "|" gives 0, 0 and the whole line as max; a
 // field that is no whole number reads as 0. A number outside 0..255 is a
 // range error.
-PresetValues parse_preset(const std::string& text);
+std::vector<KindValues> parse_preset(const std::string& text);
 // The nine lines "%3.3d|%3.3d|%3.3d" CR LF of a level record's dungeon settings.
 std::string format_preset(const DungeonSettings& settings);
 

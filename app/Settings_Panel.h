@@ -5,6 +5,11 @@
 
 #include "Window_State.h"
 
+// The chance, seq and max of one kind in a dungeon settings block, and
+// their writing back (values outside 0..255 are range errors).
+KindValues kind_values(const DungeonSettings& settings, int kind);
+void set_kind_values(DungeonSettings& settings, int kind, const KindValues& values);
+
 // The panel shows area_chance, area_seq and area_max of level record 3
 // (values above 100 show as 100, the spin controls' top).
 void show_settings_panel(WindowState& state);

@@ -20,13 +20,16 @@ struct ControlState {
   bool enabled = true;
 };
 
+// The chance, seq and max values of one area kind.
+struct KindValues {
+  int chance = 0;
+  int seq = 0;
+  int max = 0;
+  bool operator==(const KindValues&) const = default;
+};
 // The 27 spin positions of the area settings panel (0..100), per area kind
 // 1 corridor .. 9 vault.
-struct PanelValues {
-  CheckedArray<int, 1, 9> chance{};
-  CheckedArray<int, 1, 9> seq{};
-  CheckedArray<int, 1, 9> max{};
-};
+using PanelValues = CheckedArray<KindValues, 1, 9>;
 
 // One entry of the preset list: the text shown and the file it came from in
 // the preset folder. The blank entry 0 has neither.
@@ -66,7 +69,7 @@ struct WindowState {
   std::string focus_request;  // the control that should take the focus now ("" none)
 
   bool use_custom_settings = false;
-  PanelValues panel;
+  PanelValues panel{};
   std::vector<PresetEntry> presets{PresetEntry{}};  // entry 0 is the blank item
   int selected_preset = 0;                          // -1: nothing selected
 
@@ -78,6 +81,10 @@ struct WindowState {
 
   int fixed_level = 0;     // 0: each map draws its level; the command line may fix one
   uint32_t map_seed = 0;   // the random seed the current map began from
+  int map_level = 0;       // the level "Generate dungeon" built from map_seed; 0 while no such map is on show
+
+  bool write_uvtt = false;         // "Also write VTT file": a scene beside every exported PNG
+  bool uvtt_secret_doors = false;  // secret doors as closed doors in those scenes
 
   // Level records 1..12 and the dungeon settings of record 3 as loaded:
   // unticking "Use custom settings" and "Reset" restore from them.

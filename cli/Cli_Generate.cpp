@@ -11,10 +11,12 @@
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
-#include "Generation_Commands.h"
+#include "Generate_Dungeon.h"
 #include "Map_Export.h"
 #include "Map_View.h"
+#include "Mass_Run.h"
 #include "Uvtt_Export.h"
+#include "Window_State.h"
 
 namespace {
 
@@ -79,7 +81,19 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
   return written;
 }
 
-// Builds and writes the maps of a started engine.
+// Why the map just made cannot be written as asked; "" when it can.
+std::string unwritable_reason(const GenerateOptions& options) {
+  if (!size_fits_map(options.size))
+    return format_text("--size %d is neither an export size nor a multiple of the map size %d", options.size,
+                       map_size);
+  if ((options.uvtt_beside || !options.uvtt_file.empty()) && options.size % map_size != 0)
+    return format_text("--uvtt needs whole pixels per cell: --size %d is no multiple of the map size %d",
+                       options.size, map_size);
+  return "";
+}
+
+// Builds and writes the maps of a started engine: the window's mass loop
+// without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
   rand_seed = seed;
@@ -87,25 +101,28 @@ int generate_maps(const GenerateOptions& options) {
 
   if (options.level != 0 && !level_in_data(options.level))
     return fail(format_text("level %d is not in the game data", options.level));
-  map_options = options.map;
   const std::string folder = options.folder.empty() ? export_folder() : as_folder(options.folder);
 
-  for (int n = 1; n <= options.count; ++n) {
-    // rand_seed is the generator's whole state: "--seed map_seed" with the
-    // same --level rebuilds this map on its own.
-    const uint32_t map_seed = rand_seed;
-    if (!generate_dungeon(options.level)) return fail(engine_reason("the dungeon could not be generated"));
-    if (!size_fits_map(options.size))
-      return fail(format_text("--size %d is neither an export size nor a multiple of the map size %d",
-                              options.size, map_size));
-    if ((options.uvtt_beside || !options.uvtt_file.empty()) && options.size % map_size != 0)
-      return fail(format_text("--uvtt needs whole pixels per cell: --size %d is no multiple of the map size %d",
-                              options.size, map_size));
-    const std::string written = write_outputs(options, folder, map_seed);
-    std::cout << "map " << n << ": level " << int(current_level.level_index) << ", " << area_total()
+  WindowState state;
+  state.options = options.map;
+  state.fixed_level = options.level;
+  state.mass_count = options.count;
+  int exit_code = 0;
+  run_mass_loop(state, options.count, [&](int number, bool generated) {
+    const std::string reason =
+        generated ? unwritable_reason(options) : engine_reason("the dungeon could not be generated");
+    if (!reason.empty()) {
+      exit_code = fail(reason);
+      return false;
+    }
+    // state.map_seed is the generator's whole state before this map:
+    // "--seed map_seed" with the same --level rebuilds it on its own.
+    const std::string written = write_outputs(options, folder, state.map_seed);
+    std::cout << "map " << number << ": level " << int(current_level.level_index) << ", " << area_total()
               << " areas -> " << written << std::endl;
-  }
-  return 0;
+    return true;
+  });
+  return exit_code;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // "dungeon-cli generate": starts the engine as the window does, seeds the
-// random generator, builds the maps and writes them.
+// random generator, and runs the window's mass loop without a window: each
+// map is made by "Generate dungeon" and written.
 #pragma once
 
 #include "Cli_Options.h"

@@ -61,6 +61,8 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_flag("--flavour-walls,!--no-flavour-walls", options.map.flavour_walls, "Flavour walls (default off)");
   generate.add_flag("--line-walls,!--no-line-walls", options.map.line_walls, "Line walls (default on)");
   generate.add_flag("--grain,!--no-grain", options.map.grain, "Grain (default off)");
+  generate.add_flag("--furniture,!--no-furniture", options.map.furniture,
+                    "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
   generate.add_option("--program-folder", options.program_folder,
                       "Folder holding Data/ (default: the folder of this program)");
   return file_options;

@@ -6,6 +6,7 @@
 #include "GAME_Dungeon.h"
 #include "GAME_Map.h"
 #include "Map_Colors.h"
+#include "Map_Furniture.h"
 #include "Map_Grain.h"
 #include "Map_View.h"
 #include "Text.h"
@@ -149,6 +150,7 @@ void draw_map_picture(Picture& target) {
     draw_wall_band_layer(target, overlay_colors[style].flavour_wall, cs, flavour_wall_thickness(cs));
   if (tabletop && map_options.line_walls)
     draw_wall_band_layer(target, overlay_colors[style].line_wall, cs, line_wall_thickness(cs));
+  if (map_options.furniture) draw_furniture_symbols(target, style, cs);
   if (map_options.area_numbers) draw_area_numbers(target, style, cs);
   if (tabletop && map_options.grain && !step_mode_active) grain_picture(target);
   if (step_mode_active && on_map(dungeon.current_x, dungeon.current_y, 0)) draw_step_marker(target, style, cs);

@@ -5,8 +5,9 @@
 
 // Composes the map on target (square, W x H): the raster picture (which must
 // be current) with the step-mode marks, enlarged by pixel replication, then
-// grid, flavour walls, line walls, area numbers, grain and the step marker,
-// each as map_options and step_mode_active ask, in that order. The cell size
+// grid, flavour walls, line walls, furniture symbols, area numbers, grain
+// and the step marker, each as map_options and step_mode_active ask, in
+// that order. The cell size
 // is W div map size. With map size 0 the target becomes the style's plain
 // background. Leaves the target's pen at width 1 and its brush solid.
 void draw_map_picture(Picture& target);

@@ -21,6 +21,7 @@ struct MapOptions {
   bool flavour_walls = false;
   bool line_walls = true;
   bool grain = false;
+  bool furniture = false;  // symbols for stairs, teleporters, lights, containers, statues, pillars
 };
 extern MapOptions map_options;
 

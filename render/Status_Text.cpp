@@ -29,7 +29,7 @@ int line_gap(int font_height, float spacing) {
 }  // namespace
 
 std::string splash_text() {
-  return "K A V R E L\r\nDungeon Generator\r\n \r\nRelease 1\r\n(21-May-2021)";
+  return "K A V R E L\r\nDungeon Generator\r\n \r\nRelease 1\r\n(21-May-2021)\r\n \r\nPress Enter or F5 to generate";
 }
 
 std::string mass_progress_text(int number, int total) {

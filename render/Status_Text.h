@@ -8,7 +8,7 @@
 #include "Picture.h"
 #include "Text.h"
 
-// The start-up splash. It has no web-address line: the project has no home page.
+// The start-up splash, seven lines; the last tells a newcomer how to start.
 std::string splash_text();
 inline constexpr const char* please_wait_text = "PLEASE WAIT\r\n \r\nGENERATING DUNGEON";
 inline constexpr const char* done_text = "DONE!";

@@ -53,6 +53,7 @@ TEST(StatusText, MessageTexts) {
             "PLEASE WAIT\r\n \r\nGENERATING DUNGEONS\r\n \r\n3 / 10\r\n \r\n[ESC] TO CANCEL");
   EXPECT_EQ(count_text_lines(mass_progress_text(3, 10)), 7);
   EXPECT_EQ(splash_text().substr(0, 30), "K A V R E L\r\nDungeon Generator");
+  EXPECT_EQ(count_text_lines(splash_text()), 7);
 }
 
 TEST(StatusText, MeasureSkipsEmptyLinesAndAddsSpacingBetweenLines) {
@@ -112,7 +113,7 @@ TEST_F(DisplayTest, SplashFitsInsideTheMargin) {
   EXPECT_LE(ink.bottom, 640 - 32);
   EXPECT_NEAR(ink.left, 639 - ink.right, 6);
   const TextSize block = measure_text_block(display_picture, splash_text(), 0.0f);
-  EXPECT_EQ(block.height, 5 * display_picture.font.height);
+  EXPECT_EQ(block.height, 7 * display_picture.font.height);
   EXPECT_LE(block.width, 640 - 64);
 }
 

@@ -1,0 +1,214 @@
+// The window's generation commands on the shipped game data, without a
+// window: "Generate dungeon" with its busy set and its one level draw, the
+// panel's refusal and its single kind, step mode, and mass runs ended by Esc.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Desktop_Shell.h"
+#include "GAME_Dice.h"
+#include "GAME_Global.h"
+#include "GAME_Level.h"
+#include "GAME_Map.h"
+#include "Generate_Dungeon.h"
+#include "Generation_Commands.h"
+#include "Map_View_Commands.h"
+#include "Mass_Run.h"
+#include "Settings_Panel.h"
+#include "Status_Text.h"
+#include "Step_Mode.h"
+#include "Window_State.h"
+#include "finished_map.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window's start-up on the build's data, once per program; the program
+// folder then moves to a scratch folder so exports and logs leave the build alone.
+bool window_started(WindowState& started) {
+  static const bool ok = [&started] {
+    setenv("DUNGEON_PROGRAM_FOLDER", TEST_PROGRAM_FOLDER, 1);
+    set_message_box_handler([](const std::string& text) { std::cerr << text << "\n"; });
+    const bool loaded = start_window(started);
+    const fs::path scratch = fs::temp_directory_path() / ("app_generation_" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    program_folder = scratch.string() + "/";
+    return loaded;
+  }();
+  return ok;
+}
+
+size_t exported_maps() {
+  size_t count = 0;
+  if (fs::exists(export_folder()))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(export_folder())) ++count;
+  return count;
+}
+
+class AppGeneration : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { loaded = window_started(started); }
+  static void TearDownTestSuite() { fs::remove_all(program_folder); }
+  void SetUp() override {
+    if (!loaded) GTEST_SKIP() << "no game data built";
+    fs::remove_all(export_folder());
+    state.saved_levels = started.saved_levels;
+    state.saved_dungeon = started.saved_dungeon;
+    state.panel = started.panel;
+    state.export_size_index = 0;
+    display_picture.set_size(128, 128);
+  }
+  void TearDown() override {
+    if (loaded) use_custom_settings(state, false);
+    set_desktop_opener(nullptr);
+  }
+
+  static inline WindowState started;
+  static inline bool loaded = false;
+  WindowState state;
+};
+
+TEST_F(AppGeneration, StartUpShowsLevelThreeOnADisabledPanelAndABlankPresetList) {
+  EXPECT_EQ(started.saved_levels.size(), 12u);
+  for (int kind = 1; kind <= 9; ++kind) EXPECT_EQ(started.panel[kind], kind_values(level_table[3].dungeon, kind));
+  for (const std::string& name : settings_panel_names()) EXPECT_FALSE(is_enabled(started, name)) << name;
+  EXPECT_EQ(started.presets.size(), 1u);
+  EXPECT_EQ(started.selected_preset, 0);
+}
+
+TEST_F(AppGeneration, GenerateDrawsTheLevelChoiceThenBuildsWithTheBusySetDisabled) {
+  for (const uint32_t seed : {1u, 2u, 3u, 40u}) {
+    rand_seed = seed;
+    const int choice = random_int(4);
+    const uint32_t after_choice = rand_seed;
+
+    std::vector<std::string> enabled_while_busy;
+    std::string status_while_busy;
+    state.hooks.refresh = [&] {
+      status_while_busy = state.status;
+      for (const ControlState& control : state.controls)
+        if (control.enabled) enabled_while_busy.push_back(control.name);
+    };
+    set_enabled(state, "Step_Button", true);
+    set_enabled(state, "FinalizeStep_Button", true);
+    rand_seed = seed;
+    ASSERT_TRUE(generate_dungeon(state));
+    EXPECT_EQ(state.map_seed, seed);
+    EXPECT_EQ(uint32_t(engine_state.generation_seed), after_choice) << "exactly one draw before the level is built";
+    EXPECT_EQ(current_level.level_index, generated_levels[choice]);
+    EXPECT_EQ(finished_map_problem(), "");
+
+    EXPECT_EQ(status_while_busy, please_wait_text);
+    EXPECT_TRUE(enabled_while_busy.empty()) << enabled_while_busy.front();
+    EXPECT_EQ(state.status, "") << "the map replaced the waiting text";
+    for (const std::string& name : busy_set_names)
+      EXPECT_EQ(is_enabled(state, name), name != "Step_Button" && name != "FinalizeStep_Button") << name;
+  }
+}
+
+TEST_F(AppGeneration, RefusedCustomSettingsStopGenerateBeforeAnythingIsDisabled) {
+  use_custom_settings(state, true);
+  state.panel = PanelValues{};
+  map_size = 0;
+  rand_seed = 9;
+  EXPECT_FALSE(generate_dungeon(state));
+  EXPECT_EQ(state.status, no_area_chances_text);
+  EXPECT_EQ(map_size, 0) << "no map is built";
+  EXPECT_FALSE(state.busy);
+  EXPECT_TRUE(is_enabled(state, "GenerateDungeon_Button"));
+}
+
+TEST_F(AppGeneration, ASingleRoomKindBuildsAMapOfRoomsOnly) {
+  use_custom_settings(state, true);
+  state.panel = PanelValues{};
+  state.panel[area_kind::room] = {5, 0, 3};
+  rand_seed = 12;
+  ASSERT_TRUE(generate_dungeon(state));
+  EXPECT_EQ(kind_values(level_table[current_level.level_index].dungeon, area_kind::room), (KindValues{5, 100, 0}));
+  EXPECT_EQ(state.panel[area_kind::room], (KindValues{5, 0, 3}));
+  int rooms = 0;
+  for (int area = 1; area < dungeon.area_counter; ++area) {
+    EXPECT_EQ(areas[area].kind, area_kind::room) << "area " << area;
+    rooms += areas[area].kind == area_kind::room;
+  }
+  EXPECT_GT(rooms, 3);
+}
+
+bool stencil_is_clear() {
+  for (int x = 1; x <= map_size; ++x)
+    for (int y = 1; y <= map_size; ++y)
+      if (stencil_layer(x, y) != 0) return false;
+  return true;
+}
+
+TEST_F(AppGeneration, StepModeShowsTheFirstAreaAtOnceAndEndsWhenNoMarkIsLeft) {
+  rand_seed = 31;
+  ASSERT_TRUE(start_step_mode(state));
+  EXPECT_EQ(dungeon.area_counter, 2) << "one step was made";
+  EXPECT_TRUE(stencil_is_clear()) << "the first area shows without the trial shape";
+  EXPECT_EQ(dungeon.current_x, 0);
+  EXPECT_TRUE(step_mode_active);
+  EXPECT_TRUE(is_enabled(state, "Step_Button"));
+  EXPECT_TRUE(is_enabled(state, "FinalizeStep_Button"));
+  EXPECT_EQ(state.focus_request, "Step_Button");
+
+  int steps = 1;
+  while (step_dungeon(state)) ASSERT_LT(++steps, 5000) << "the marks never run out";
+  EXPECT_GT(dungeon.area_counter, 10);
+  EXPECT_FALSE(is_enabled(state, "Step_Button"));
+  EXPECT_FALSE(is_enabled(state, "FinalizeStep_Button")) << "an exhausted dungeon can no longer be finalized";
+}
+
+TEST_F(AppGeneration, FinalizedStepModeIsAFinishedMap) {
+  rand_seed = 32;
+  ASSERT_TRUE(start_step_mode(state));
+  for (int step = 0; step < 40; ++step) step_dungeon(state);
+  ASSERT_TRUE(finalize_step_mode(state));
+  EXPECT_FALSE(step_mode_active);
+  EXPECT_FALSE(is_enabled(state, "Step_Button"));
+  EXPECT_FALSE(is_enabled(state, "FinalizeStep_Button"));
+  EXPECT_TRUE(stencil_is_clear());
+  EXPECT_EQ(finished_map_problem(), "");
+}
+
+TEST_F(AppGeneration, MassRunExportsEveryMapUntilEscIsSeen) {
+  struct Case {
+    int count;
+    int esc_during;  // map during which Esc is pressed, 0 never
+    size_t maps;
+    const char* ending;
+  };
+  const Case cases[] = {{10, 3, 3, cancelled_text}, {2, 0, 2, done_text}, {2, 2, 2, cancelled_text}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " maps, Esc during map " << c.esc_during);
+    fs::remove_all(export_folder());
+    std::vector<std::string> opened, shown;
+    set_desktop_opener([&opened](const std::string& item, const std::string&) { opened.push_back(item); });
+    state.mass_count = c.count;
+    state.hooks.refresh = [&] { EXPECT_FALSE(is_enabled(state, "MassGenerate_Button")); };
+    state.hooks.process_messages = [&] {
+      shown.push_back(state.status);
+      if (state.generate_tag == c.esc_during) state.mass_tag = 0;
+    };
+    rand_seed = 77;
+    mass_generate(state);
+    EXPECT_EQ(exported_maps(), c.maps);
+    EXPECT_EQ(state.status, c.ending);
+    EXPECT_EQ(opened, std::vector<std::string>{export_folder()}) << "the export folder is opened first";
+    ASSERT_EQ(shown.size(), c.maps);
+    EXPECT_EQ(shown.back(), mass_progress_text(int(c.maps), c.count)) << "the display shows progress, not maps";
+    EXPECT_EQ(state.mass_tag, 0);
+    EXPECT_EQ(state.generate_tag, 0);
+    EXPECT_TRUE(is_enabled(state, "MassGenerate_Button"));
+    EXPECT_FALSE(state.busy);
+  }
+}
+
+}  // namespace
