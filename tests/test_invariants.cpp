@@ -102,7 +102,7 @@ TEST_P(Invariants, EveryFinishedDungeonKeepsItsPromises) {
     } catch (const RangeError& e) {
       FAIL() << "level " << level_index << " seed " << seed * 7919u << ": " << e.what();
     }
-    const std::string broken = finished_map_problem();
+    const std::string broken = finished_level_problem();
     ASSERT_EQ(broken, "") << "level " << level_index << " seed " << seed * 7919u;
     ASSERT_TRUE(exit_passes_agree()) << "level " << level_index << " seed " << seed * 7919u;
     const int unreachable = unreachable_areas();

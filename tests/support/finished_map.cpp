@@ -70,11 +70,9 @@ std::string count_problem(int floor_like) {
 }  // namespace
 
 std::string finished_map_problem() {
-  int floor_like = 0;
   for (int x = 1; x <= map_size; ++x)
     for (int y = 1; y <= map_size; ++y) {
       const MapCell& cell = map_cells(x, y);
-      if (cell.area_index != 0 && is_floor_like(cell)) ++floor_like;
       if (cell.block <= 50 && cell.furniture != 0 && !stands_on_wall(cell.furniture))
         return std::string("furniture ") + furniture_ids[cell.furniture] + " on a wall" + at(x, y);
       if (cell.block == 0) return "rock left" + at(x, y);
@@ -91,6 +89,15 @@ std::string finished_map_problem() {
   if (mark_count() != 0 || failed_mark_count() != 0) return "marks left";
   if (dungeon.marks_closed != 0) return "marks still closed";
   if (!error_log.empty()) return "error reported: " + error_log.front();
+  return "";
+}
+
+std::string finished_level_problem() {
+  if (std::string problem = finished_map_problem(); !problem.empty()) return problem;
   if (std::string problem = portal_problem(); !problem.empty()) return problem;
+  int floor_like = 0;
+  for (int x = 1; x <= map_size; ++x)
+    for (int y = 1; y <= map_size; ++y)
+      if (map_cells(x, y).area_index != 0 && is_floor_like(map_cells(x, y))) ++floor_like;
   return count_problem(floor_like);
 }
