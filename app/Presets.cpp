@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-std::string preset_folder() { return program_folder + "Dungeon_Settings/"; }
+std::string preset_folder() { return user_folder + "Dungeon_Settings/"; }
 
 namespace {
 

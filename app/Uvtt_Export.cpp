@@ -142,8 +142,4 @@ void write_uvtt(const std::string& path, const Picture& picture, const UvttOptio
   write_whole_file(path, uvtt_document(picture, options).dump(1, '\t') + "\n");
 }
 
-std::string uvtt_name_beside(const std::string& png_path) {
-  const std::string extension = ".png";
-  const bool has_extension = png_path.size() >= extension.size() && png_path.ends_with(extension);
-  return (has_extension ? png_path.substr(0, png_path.size() - extension.size()) : png_path) + ".uvtt";
-}
+std::string uvtt_name_beside(const std::string& png_path) { return name_beside(png_path, ".uvtt"); }

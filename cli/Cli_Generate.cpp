@@ -1,5 +1,6 @@
 #include "Cli_Generate.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -20,10 +21,19 @@
 
 namespace {
 
-bool size_fits_map(int size) {
-  for (int i = 0; i <= 4; ++i)
-    if (size == export_sizes[i]) return true;
-  return size % map_size == 0;
+// The picture side for the current map: the asked size when the map size
+// divides it (so every cell is the same whole number of pixels), else the
+// nearest multiple of the map size, said once on stderr per size and map size.
+int picture_size_for_map(int asked) {
+  if (asked % map_size == 0) return asked;
+  const int cells = std::max(1, (asked + map_size / 2) / map_size);
+  const int size = std::min(cells, largest_picture_size / map_size) * map_size;
+  static std::string said;
+  const std::string note = format_text("picture size %d is not a multiple of the map size %d; the picture is %d x %d",
+                                       asked, map_size, size, size);
+  if (note != said) std::cerr << "dungeon-cli: " << note << "\n";
+  said = note;
+  return size;
 }
 
 int area_total() {
@@ -32,41 +42,37 @@ int area_total() {
   return total;
 }
 
-// The JSON file beside a PNG: its ".png" replaced by ".json" (appended when
-// the name has no ".png").
-std::string json_beside(const std::string& png) {
-  const std::string extension = ".png";
-  const bool has_extension = png.size() >= extension.size() && png.ends_with(extension);
-  return (has_extension ? png.substr(0, png.size() - extension.size()) : png) + ".json";
-}
+// The JSON file beside a PNG.
+std::string json_beside(const std::string& png) { return name_beside(png, ".json"); }
 
 // Writes the current map as asked; returns the files written. map_seed is
 // the random seed the map was built from. The picture is drawn once, so a
 // scene's image is the PNG's picture even with grain.
 std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
+  const int size = picture_size_for_map(options.size);
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
   const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors};
   if (!options.png_file.empty()) {
-    write_map_png(options.png_file, options.size);
+    write_map_png(options.png_file, size);
     png = options.png_file;
     note(png);
   }
   if (!options.uvtt_file.empty()) {
-    if (png.empty()) draw_export_picture(options.size);
+    if (png.empty()) draw_export_picture(size);
     write_uvtt(options.uvtt_file, export_picture, scene);
     note(options.uvtt_file);
   }
   if (!options.ascii_file.empty()) {
-    write_whole_file(options.ascii_file, ascii_map_text());
+    write_output_file(options.ascii_file, ascii_map_text());
     note(options.ascii_file);
   }
   if (!options.json_file.empty()) {
-    write_whole_file(options.json_file, map_json_text(map_seed));
+    write_output_file(options.json_file, map_json_text(map_seed));
     note(options.json_file);
   }
   if (written.empty()) {
-    png = export_map_into(folder, options.size);
+    png = export_map_into(folder, size);
     if (png.empty()) throw FileWriteError("Could not create the folder \"" + folder + "\"");
     note(png);
   }
@@ -81,23 +87,14 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
   return written;
 }
 
-// Why the map just made cannot be written as asked; "" when it can.
-std::string unwritable_reason(const GenerateOptions& options) {
-  if (!size_fits_map(options.size))
-    return format_text("--size %d is neither an export size nor a multiple of the map size %d", options.size,
-                       map_size);
-  if ((options.uvtt_beside || !options.uvtt_file.empty()) && options.size % map_size != 0)
-    return format_text("--uvtt needs whole pixels per cell: --size %d is no multiple of the map size %d",
-                       options.size, map_size);
-  return "";
-}
-
 // Builds and writes the maps of a started engine: the window's mass loop
 // without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
   rand_seed = seed;
-  std::cout << "seed " << seed << "\n";
+  // With a map written to standard output, the progress lines go to stderr.
+  std::ostream& progress = options.ascii_file == "-" || options.json_file == "-" ? std::cerr : std::cout;
+  progress << "seed " << seed << "\n";
 
   if (options.level != 0 && !level_in_data(options.level))
     return fail(format_text("level %d is not in the game data", options.level));
@@ -109,16 +106,14 @@ int generate_maps(const GenerateOptions& options) {
   state.mass_count = options.count;
   int exit_code = 0;
   run_mass_loop(state, options.count, [&](int number, bool generated) {
-    const std::string reason =
-        generated ? unwritable_reason(options) : engine_reason("the dungeon could not be generated");
-    if (!reason.empty()) {
-      exit_code = fail(reason);
+    if (!generated) {
+      exit_code = fail(engine_reason("the dungeon could not be generated"));
       return false;
     }
     // state.map_seed is the generator's whole state before this map:
     // "--seed map_seed" with the same --level rebuilds it on its own.
     const std::string written = write_outputs(options, folder, state.map_seed);
-    std::cout << "map " << number << ": level " << int(current_level.level_index) << ", " << area_total()
+    progress << "map " << number << ": level " << int(current_level.level_index) << ", " << area_total()
               << " areas -> " << written << std::endl;
     return true;
   });

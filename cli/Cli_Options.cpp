@@ -32,14 +32,15 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, 255));
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
-  generate.add_option("--ascii", options.ascii_file, "Write the map as text, one character per cell");
-  file_options.json =
-      generate
-          .add_option("--json", options.json_file,
-                      "Write the map as JSON to this file; without a file name, a JSON file beside every PNG")
-          ->expected(0, 1);
+  generate.add_option("--ascii", options.ascii_file,
+                      "Write the map as text, one character per cell, to this file (- for standard output)");
+  file_options.json = generate
+                          .add_option("--json", options.json_file,
+                                      "Write the map as JSON to this file (- for standard output); without a "
+                                      "file name, a JSON file beside every PNG")
+                          ->expected(0, 1);
   file_options.uvtt = generate
                           .add_option("--uvtt", options.uvtt_file,
                                       "Write the map as a Universal VTT scene (walls, doors, lights, the picture) "
@@ -51,7 +52,9 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
       ->check(CLI::Range(1, 10000));
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder)");
-  generate.add_option("--size", options.size, "Picture size: 640, 896, 1280, 1536, 1920 or a multiple of the map size")
+  generate.add_option("--size", options.size,
+                      "Picture size (default 896); a size the map size does not divide becomes its nearest "
+                      "multiple of the map size")
       ->check(CLI::Range(1, largest_picture_size));
   generate.add_option("--style", style,
                       "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");
@@ -66,6 +69,16 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_option("--program-folder", options.program_folder,
                       "Folder holding Data/ (default: the folder of this program)");
   return file_options;
+}
+
+// "--json" and "--uvtt" take an optional name, so the parser sees
+// "--json ''" as a bare --json; the words themselves tell the two apart.
+bool names_empty_file(int argc, char** argv, const std::string& option) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == option + "=" || (word == option && i + 1 < argc && argv[i + 1][0] == '\0')) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -111,6 +124,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   };
   if (catalogue->parsed()) {
     command_line.command = Command::catalogue;
+    if (catalogue->get_option("--program-folder")->count() > 0 && command_line.catalogue.program_folder.empty())
+      return refuse("--program-folder needs a folder name, not \"\"");
     std::vector<uint32_t> numbers;
     if (!parse_number_list(levels, 1, 255, numbers))
       return refuse("--levels \"" + levels + "\" is not a list of levels 1..255 such as 3,4,6,8");
@@ -128,6 +143,17 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   options.uvtt_beside = file_options.uvtt->count() > 0 && options.uvtt_file.empty();
   options.map.style = style_from_text(style);
   if (options.map.style < 0) return refuse("unknown style \"" + style + "\"");
+  // An empty name would silently fall back to the dated export: refuse it.
+  for (const char* name : {"--png", "--ascii", "--folder", "--program-folder"}) {
+    const CLI::Option* option = generate->get_option(name);
+    if (option->count() > 0 && option->as<std::string>().empty()) return refuse(std::string(name) + " needs a file name, not \"\"");
+  }
+  for (const char* name : {"--json", "--uvtt"})
+    if (names_empty_file(argc, argv, name))
+      return refuse(std::string(name) + " needs a file name, not \"\"; give " + name + " alone for a file beside every PNG");
+  if (options.ascii_file == "-" && options.json_file == "-")
+    return refuse("--ascii - and --json - cannot both write to standard output");
+  if (options.png_file == "-") return refuse("--png writes a file; \"-\" (standard output) is for --ascii and --json");
   if (options.count > 1 && !options.png_file.empty())
     return refuse("--png names one file; with --count the maps go into --folder");
   if (options.count > 1 && !options.ascii_file.empty())

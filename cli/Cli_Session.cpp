@@ -48,7 +48,14 @@ bool level_in_data(int level) {
 
 int run_with_engine(const std::string& folder, const std::function<int()>& work) {
   if (!folder.empty()) setenv("DUNGEON_PROGRAM_FOLDER", as_folder(folder).c_str(), 1);
+  // Start-up housekeeping deletes files in the program folder: never start
+  // the engine in a folder that is not ours.
+  const std::string program = locate_program_folder();
+  if (!holds_game_data(program))
+    return fail("\"" + program + "\" is not a program folder: its game data file \"" + game_data_file_in(program) +
+                "\" is missing");
   set_message_box_handler([](const std::string& text) { engine_messages.push_back(text); });
+  set_warning_handler([](const std::string& text) { std::cerr << "dungeon-cli: warning: " << one_line(text) << "\n"; });
   bool started = false;
   int exit_code = 0;
   try {

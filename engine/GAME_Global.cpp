@@ -16,6 +16,7 @@ std::vector<std::string> error_log;
 bool shutting_down = false;
 bool error_flag = false;
 std::string program_folder;
+std::string user_folder;
 
 const char* trace_name(int id) {
   check_index(id, 0, trace_name_count - 1);
@@ -28,6 +29,17 @@ static MessageBoxHandler message_box_handler;
 static LocalClock local_clock;
 
 void set_message_box_handler(MessageBoxHandler handler) { message_box_handler = std::move(handler); }
+
+static MessageBoxHandler warning_handler;
+
+void set_warning_handler(MessageBoxHandler handler) { warning_handler = std::move(handler); }
+
+void show_warning(const std::string& text) {
+  if (warning_handler)
+    warning_handler(text);
+  else
+    std::fprintf(stderr, "warning: %s\n", text.c_str());
+}
 
 void show_message_box(const std::string& text) {
   if (message_box_handler)
@@ -91,7 +103,7 @@ static std::vector<std::string> error_entry(int depth, const std::string& messag
 
 // Replaces "Error-log.txt" with error_log, one CR LF ended line per entry.
 static void save_error_log() {
-  const std::string path = program_folder + "Error-log.txt";
+  const std::string path = user_folder + "Error-log.txt";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   for (const std::string& line : error_log) file << line << "\r\n";
   file.close();

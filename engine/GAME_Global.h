@@ -119,12 +119,22 @@ extern std::vector<std::string> error_log;  // newest entry first
 extern bool shutting_down;
 extern bool error_flag;
 extern std::string program_folder;  // with a trailing "/"
+// Where the program writes its own files (exported maps, presets, the error
+// log, the statistics and settings files), with a trailing "/": the program
+// folder, or the per-user folder when the program folder cannot be written.
+extern std::string user_folder;
 
 // Shows a modal message to the user. The window installs a message box,
 // the command line prints to stderr; tests capture it.
 using MessageBoxHandler = std::function<void(const std::string& text)>;
 void set_message_box_handler(MessageBoxHandler handler);
 void show_message_box(const std::string& text);
+
+// Tells the user something that does not stop the run (a housekeeping file
+// that could not be written, the per-user folder taking the program's
+// files). The default handler prints "warning: <text>" to stderr.
+void set_warning_handler(MessageBoxHandler handler);
+void show_warning(const std::string& text);
 
 // Local date and time as used in log entries and file names.
 struct LocalDateTime {
@@ -159,14 +169,29 @@ struct EngineSettings {
 };
 extern EngineSettings engine_settings;
 
+// The program folder start_engine takes: the executable's folder, or the
+// folder the environment variable DUNGEON_PROGRAM_FOLDER names when it is
+// set and not empty (tests, command line); with a trailing "/".
+std::string locate_program_folder();
+// The data file of a program folder, "<folder>Data/Kavrel.kvd".
+std::string game_data_file_in(const std::string& folder);
+// True when the folder holds the game data file: only then is it treated as
+// our program folder, whose leftovers housekeeping may delete.
+bool holds_game_data(const std::string& folder);
+// The per-user folder for the program's own files when the program folder
+// cannot be written: $XDG_DATA_HOME (default ~/.local/share) + "/Dungeon_Generator/".
+std::string per_user_folder();
+
 // Program folder, key text, settings defaults, empty lists, the one seeding
 // from the clock, the geometry tables and the start-up housekeeping files.
-// The program folder is the executable's folder; the environment variable
-// DUNGEON_PROGRAM_FOLDER, when set, names another one (tests, command line).
+// Housekeeping deletes files only in a folder that holds_game_data. When
+// the program folder cannot be written, user_folder becomes per_user_folder
+// (said once per process through show_warning).
 void start_engine();
 // Clears every loaded and run-time table and list; safe before start_engine
 // and when called twice.
 void release_engine();
 // Shutdown housekeeping, statistics file, settings file when the window's
-// monitor changed, release of graphics and engine; terminate ends the process.
+// monitor changed (both under user_folder; a failed write is a warning, the
+// shutdown goes on), release of graphics and engine; terminate ends the process.
 void shut_down_engine(bool terminate);

@@ -3,6 +3,7 @@
 // statistics file and the settings file.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 
 EngineSettings engine_settings;
 
-namespace {
-
-// The environment variable DUNGEON_PROGRAM_FOLDER, when set and not empty,
-// replaces the executable's folder as the program folder (the command-line
-// tool and the tests point it at a folder of their own).
-std::string find_program_folder() {
+std::string locate_program_folder() {
   std::string folder;
   if (const char* override_folder = std::getenv("DUNGEON_PROGRAM_FOLDER");
       override_folder != nullptr && override_folder[0] != '\0') {
@@ -39,6 +35,28 @@ std::string find_program_folder() {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
 }
+
+std::string game_data_file_in(const std::string& folder) { return folder + "Data/Kavrel.kvd"; }
+
+bool holds_game_data(const std::string& folder) {
+  std::error_code error;
+  return fs::is_regular_file(game_data_file_in(folder), error);
+}
+
+std::string per_user_folder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data_home != nullptr && data_home[0] == '/') {
+    base = data_home;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home != nullptr ? home : "") + "/.local/share";
+  }
+  if (base.back() != '/') base += '/';
+  return base + "Dungeon_Generator/";
+}
+
+namespace {
 
 // Deletes a file; a missing, locked or protected file is left alone.
 void delete_quietly(const fs::path& path) {
@@ -68,7 +86,7 @@ void delete_files_in(const fs::path& folder, Predicate should_delete) {
 
 void load_error_log() {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(program_folder + "Error-log.txt", bytes)) return;
+  if (!read_whole_file(user_folder + "Error-log.txt", bytes)) return;
   error_log = split_text_lines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -86,11 +104,33 @@ double local_date_time_value(const LocalDateTime& t) {
   return static_cast<double>(days_since_1970 + 25569) + seconds / 86400.0;
 }
 
-void write_file_or_throw(const std::string& path, const std::string& bytes) {
+// Writes a housekeeping file under user_folder + "Data/"; a failure is a
+// warning, never a failed run (the maps are written by then).
+bool write_housekeeping_file(const std::string& name, const std::string& bytes) {
+  const std::string path = user_folder + "Data/" + name;
+  std::error_code error;
+  fs::create_directories(user_folder + "Data", error);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) throw std::runtime_error("Cannot create file \"" + path + "\"");
+  if (out) return true;
+  show_warning("Could not write \"" + path + "\": " + std::strerror(errno));
+  return false;
+}
+
+// The program folder when it can be written, else the per-user folder
+// (created), said once per process.
+std::string choose_user_folder(const std::string& folder) {
+  if (::access(folder.c_str(), W_OK) == 0) return folder;
+  const std::string own = per_user_folder();
+  std::error_code error;
+  fs::create_directories(own, error);
+  static bool said = false;
+  if (!said)
+    show_warning("The program folder \"" + folder + "\" cannot be written; maps, presets, the error log and " +
+                 "settings go to \"" + own + "\"");
+  said = true;
+  return own;
 }
 
 // "Data/Kavrel.kst": the version header (52, length 56) and the 56-byte
@@ -101,7 +141,7 @@ void write_statistics_file() {
   std::memcpy(bytes.data(), &header, sizeof header);
   const double now = local_date_time_value(local_now());
   std::memcpy(bytes.data() + sizeof header, &now, sizeof now);
-  write_file_or_throw(program_folder + "Data/Kavrel.kst", bytes);
+  write_housekeeping_file("Kavrel.kst", bytes);
 }
 
 std::string settings_line(const std::string& key, const std::string& value) {
@@ -124,14 +164,14 @@ void write_settings_file() {
   text += settings_line("game_font", "-");
   text += settings_line("default_name", "-");
   text += settings_line("block_colors", flag(engine_settings.block_colors));
-  write_file_or_throw(program_folder + "Data/Settings.txt", text);
-  engine_settings.saved_monitor = engine_settings.monitor_to_save;
+  if (write_housekeeping_file("Settings.txt", text)) engine_settings.saved_monitor = engine_settings.monitor_to_save;
 }
 
 }  // namespace
 
 void start_engine() {
-  program_folder = find_program_folder();
+  program_folder = locate_program_folder();
+  user_folder = choose_user_folder(program_folder);
   build_key_text();
   engine_settings = EngineSettings{};
   engine_settings.tileset_name = "Kavrel";
@@ -141,10 +181,12 @@ void start_engine() {
   empty_areas();
   randomize_from_clock();
   init_geometry_tables();
-  delete_updater_leftovers();
-  delete_files_in(program_folder + "Save", [](const fs::directory_entry& entry) {
-    return entry.path().filename().string().ends_with(".kzz");
-  });
+  if (holds_game_data(program_folder)) {
+    delete_updater_leftovers();
+    delete_files_in(program_folder + "Save", [](const fs::directory_entry& entry) {
+      return entry.path().filename().string().ends_with(".kzz");
+    });
+  }
   load_error_log();
 }
 
@@ -158,8 +200,10 @@ void release_engine() {
 }
 
 void shut_down_engine(bool terminate) {
-  delete_updater_leftovers();
-  delete_files_in(program_folder + "Temporary", [](const fs::directory_entry&) { return true; });
+  if (holds_game_data(program_folder)) {
+    delete_updater_leftovers();
+    delete_files_in(program_folder + "Temporary", [](const fs::directory_entry&) { return true; });
+  }
   write_statistics_file();
   if (engine_settings.window_monitor != engine_settings.saved_monitor) {
     engine_settings.monitor_to_save = engine_settings.window_monitor;

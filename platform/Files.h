@@ -15,8 +15,29 @@ bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool ensure_folder(const std::string& path);
+// True when files can be created in the folder (it exists, we have the
+// rights and its file system is not mounted read-only).
+bool folder_writable(const std::string& path);
 
-// Writes bytes to "<path>.tmp" and renames that over path, so a failed write
-// never leaves a partial file under path (nor the temporary file). Throws
-// FileWriteError "Could not write \"<path>\": <reason>".
+// Writes bytes to path without ever leaving a partial file there.
+// - A regular file (or a name not taken yet) is written through a temporary
+//   of a unique name in the same folder, renamed over path at the end; the
+//   temporary is removed when anything fails.
+// - A symlink is followed: its target is written the same way, the link stays.
+// - Anything else that exists (a device such as /dev/null, a named pipe) is
+//   opened and written directly, never replaced.
+// Throws FileWriteError "Could not write \"<path>\": <reason>".
 void write_whole_file(const std::string& path, std::string_view bytes);
+
+// Writes bytes under path only when no file of that name exists, atomically:
+// of several programs claiming one name, exactly one gets it and the others
+// see false. The file appears whole or not at all. Throws FileWriteError
+// for any other failure.
+bool write_new_file(const std::string& path, std::string_view bytes);
+
+// write_whole_file, except that "-" writes to standard output.
+void write_output_file(const std::string& path, std::string_view bytes);
+
+// The file that goes with a picture: path with its ".png" replaced by
+// extension (appended when path has no ".png"), e.g. "m.png" -> "m.json".
+std::string name_beside(const std::string& path, const std::string& extension);

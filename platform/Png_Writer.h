@@ -17,7 +17,7 @@ struct PngEncodeError : std::runtime_error {
 // PngEncodeError for an empty picture or when the PNG library fails.
 std::string png_bytes(const Picture& picture);
 
-// Writes the picture to "<path>.tmp" and renames that over path, so a failed
-// write never leaves a broken file under path (nor the temporary file).
+// Writes the picture as a PNG file with write_whole_file (never a partial
+// file; devices, pipes and symlinks are written through, not replaced).
 // Throws FileWriteError "Could not write \"<path>\": <reason>".
 void write_png(const Picture& picture, const std::string& path);

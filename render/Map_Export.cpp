@@ -8,14 +8,12 @@
 
 const CheckedArray<int, 0, 4> export_sizes = {{640, 896, 1280, 1536, 1920}};
 
-std::string export_folder() { return program_folder + "Dungeon_Maps/"; }
+std::string export_folder() { return user_folder + "Dungeon_Maps/"; }
 
-std::string export_file_name(const std::string& folder, const LocalDateTime& when) {
+std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter) {
   const std::string stamp = format_text("Map_%4.4d-%2.2d-%2.2d_%2.2d-%2.2d-%2.2d", when.year, when.month,
                                         when.day, when.hour, when.minute, when.second);
-  std::string name = folder + stamp + ".png";
-  for (int counter = 2; file_exists(name); ++counter) name = folder + stamp + format_text("_%d", counter) + ".png";
-  return name;
+  return folder + stamp + (counter < 2 ? std::string() : format_text("_%d", counter)) + ".png";
 }
 
 void draw_export_picture(int size) {
@@ -31,9 +29,19 @@ void write_map_png(const std::string& path, int size) {
 std::string export_map_into(const std::string& folder, int size) {
   if (map_size == 0 || !ensure_folder(folder)) return "";
   draw_export_picture(size);
-  const std::string path = export_file_name(folder, local_now());
-  write_png(export_picture, path);
-  return path;
+  const LocalDateTime when = local_now();
+  std::string bytes;
+  try {
+    bytes = png_bytes(export_picture);
+  } catch (const PngEncodeError& error) {
+    throw FileWriteError("Could not write \"" + export_file_candidate(folder, when, 1) + "\": " + error.what());
+  }
+  // Another program may export into the same folder in the same second:
+  // each name is claimed atomically, and a taken one moves on to the next.
+  for (int counter = 1;; ++counter) {
+    const std::string path = export_file_candidate(folder, when, counter);
+    if (write_new_file(path, bytes)) return path;
+  }
 }
 
 std::string export_map(int size_index) {

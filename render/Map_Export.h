@@ -11,12 +11,12 @@
 extern const CheckedArray<int, 0, 4> export_sizes;
 inline constexpr int default_export_size_index = 1;  // "896 x 896"
 
-// "Dungeon_Maps/" under the program folder.
+// "Dungeon_Maps/" under the user folder (the program folder when it can be written).
 std::string export_folder();
 
-// folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time; when that file exists,
-// the first of "..._2.png", "..._3.png", ... that does not.
-std::string export_file_name(const std::string& folder, const LocalDateTime& when);
+// folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time with counter 1, and
+// "..._<counter>.png" for a counter from 2 on.
+std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter);
 
 // Draws the map on export_picture at size x size from the current raster.
 // With grain on this draws random numbers, so a picture that goes into
@@ -27,7 +27,8 @@ void draw_export_picture(int size);
 void write_map_png(const std::string& path, int size);
 
 // Exports the map at size x size into folder (ending in "/") under the name for the current
-// local time; returns the file written, or "" (nothing done) when there is no
+// local time, claiming the name atomically (a name taken meanwhile by another
+// program moves on to the next counter); returns the file written, or "" (nothing done) when there is no
 // map yet or the folder cannot be created. Throws FileWriteError when the
 // write fails.
 std::string export_map_into(const std::string& folder, int size);

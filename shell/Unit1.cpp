@@ -134,7 +134,8 @@ void TForm1::recover_after_error() {
   if (!started_) return;
   state.mass_tag = 0;
   state.generate_tag = 0;
-  restore_busy_set(state);
+  // After a fatal report no map can be made any more: the controls stay off.
+  if (!shutting_down) restore_busy_set(state);
   show_state();
 }
 

@@ -115,7 +115,8 @@ class TForm1 : public QWidget {
   void read_controls();
   void show_state();
   // Brings the window back to a usable state after a command ended with an
-  // error: any mass run is over and the busy set is enabled again.
+  // error: any mass run is over and the busy set is enabled again (unless
+  // the engine is shutting down).
   void recover_after_error();
 
  protected:

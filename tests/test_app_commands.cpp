@@ -50,6 +50,7 @@ class AppCommands : public testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     program_folder = folder.string() + "/";
+    user_folder = program_folder;  // presets and exports go to the scratch folder
     for (int level = 1; level <= 12; ++level) {
       LevelRecord record = default_level_record();
       record.level_index = narrow<uint8_t>(level);

@@ -40,6 +40,7 @@ bool window_started(WindowState& started) {
     const fs::path scratch = fs::temp_directory_path() / ("app_generation_" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     program_folder = scratch.string() + "/";
+    user_folder = program_folder;
     return loaded;
   }();
   return ok;

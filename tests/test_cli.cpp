@@ -2,6 +2,9 @@
 // writes, and maps reproduced bit for bit from a seed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +25,8 @@ class CliTest : public ::testing::Test {
 
   // Runs dungeon-cli with the arguments and the test's own program folder.
   CliRun run(const std::string& arguments) const { return scratch.run(arguments); }
+  std::string command(const std::string& arguments) const { return scratch.command(arguments); }
+  CliRun run_shell(const std::string& line) const { return scratch.run_shell(line); }
   bool have_data() const { return scratch.ready(); }
   std::string path(const std::string& name) const { return scratch.path(name); }
 
@@ -44,6 +49,13 @@ TEST_F(CliTest, BadOptionsExitWithTwoAndOneLine) {
       {"generate --bogus", "--bogus"},
       {"generate --count 2 --png x.png", "--png"},
       {"generate --count 2 --ascii x.txt", "--ascii"},
+      {"generate --level 0", "not in range 1 to 255"},
+      {"generate --png ''", "--png needs a file name"},
+      {"generate --ascii ''", "--ascii needs a file name"},
+      {"generate --json ''", "--json needs a file name"},
+      {"generate --folder ''", "--folder needs a file name"},
+      {"generate --png -", "standard output"},
+      {"generate --ascii - --json -", "standard output"},
   };
   for (const auto& c : cases) {
     const CliRun result = run(c.arguments);
@@ -67,6 +79,110 @@ TEST_F(CliTest, MissingDataFileIsOneLineAndExitOne) {
   EXPECT_FALSE(fs::exists(path("m.png")));
 }
 
+TEST_F(CliTest, AFolderWithoutGameDataIsNeverTouched) {
+  const std::vector<std::string> strangers = {"program/Temporary/notes.txt", "program/Save/game.kzz",
+                                              "program/Update.bat", "program/Kavrel.zip"};
+  fs::remove_all(path("program/Data"));
+  for (const std::string& name : strangers) {
+    fs::create_directories(fs::path(path(name)).parent_path());
+    std::ofstream(path(name)) << "not the generator's";
+  }
+  const CliRun result = run("generate --seed 1 --png '" + path("m.png") + "'");
+  EXPECT_EQ(result.exit_code, 1);
+  expect_one_line_reason(result, "is not a program folder");
+  for (const std::string& name : strangers) EXPECT_TRUE(fs::exists(path(name))) << name;
+  EXPECT_FALSE(fs::exists(path("program/Data"))) << "no statistics file written either";
+}
+
+TEST_F(CliTest, WritesThroughDevicesLinksAndStandardOutput) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  { std::ofstream(path("real.txt")) << "old"; }
+  fs::create_symlink(path("real.txt"), path("link.txt"));
+  { std::ofstream(path("link.txt.tmp")) << "the user's"; }
+  const CliRun result = run("generate --seed 5 --level 3 --png /dev/null --ascii '" + path("link.txt") + "'");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+  EXPECT_EQ(read_text_file(path("link.txt.tmp")), "the user's");
+  const std::string map = read_text_file(path("real.txt"));
+  EXPECT_GT(map.size(), 128u * 128u);
+
+  const CliRun to_stdout = run("generate --seed 5 --level 3 --ascii -");
+  ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, map) << "only the map goes to standard output";
+  EXPECT_NE(to_stdout.err.find("seed 5"), std::string::npos) << to_stdout.err;
+}
+
+TEST_F(CliTest, ParallelRunsIntoOneFolderKeepEveryMap) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  const std::string one = command("generate --seed 3 --level 3 --count 4 --size 128 --folder '" + path("maps") + "'");
+  const CliRun result = run_shell(one + " & " + one + " & " + one + " & wait");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path("maps"))) ++files;
+  EXPECT_EQ(files, 12u);
+}
+
+TEST_F(CliTest, APictureSizeTheMapDoesNotDivideBecomesItsNearestMultiple) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  // PNG width: the big-endian word at byte 16 of the file.
+  auto png_width = [](const std::string& png) {
+    if (png.size() < 24) return 0u;
+    unsigned width = 0;
+    for (int i = 16; i < 20; ++i) width = width << 8 | static_cast<unsigned char>(png[i]);
+    return width;
+  };
+  const struct {
+    std::string arguments;
+    unsigned width;
+    const char* note;
+  } cases[] = {
+      {"--level 5", 864, "picture size 896 is not a multiple of the map size 96; the picture is 864 x 864"},
+      {"--level 2 --uvtt '" + path("m.uvtt") + "'", 880, "the map size 80; the picture is 880 x 880"},
+      {"--level 5 --size 940", 960, "picture size 940"},
+      {"--level 3", 896, ""},
+      {"--level 5 --size 960", 960, ""},
+  };
+  for (const auto& c : cases) {
+    fs::remove(path("m.png"));
+    const CliRun result = run("generate --seed 2 " + c.arguments + " --png '" + path("m.png") + "'");
+    ASSERT_EQ(result.exit_code, 0) << c.arguments << ": " << result.err;
+    EXPECT_EQ(png_width(read_text_file(path("m.png"))), c.width) << c.arguments;
+    if (c.note[0] == '\0')
+      EXPECT_EQ(result.err, "") << c.arguments;
+    else
+      expect_one_line_reason(result, c.note);
+  }
+}
+
+// An installed program: its folder cannot be written by the user who runs it
+// (as root the run switches to the user "nobody", for whom the folder is read-only).
+TEST_F(CliTest, AReadOnlyProgramFolderSendsTheFilesToThePerUserFolder) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  const std::string user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  if (!user.empty() && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+  fs::create_directories(path("home"));
+  fs::permissions(path("home"), fs::perms::all);
+  fs::permissions(path("program"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path("program/Data"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path("program"), fs::perms::owner_write, fs::perm_options::remove);
+  fs::permissions(path("program/Data"), fs::perms::owner_write, fs::perm_options::remove);
+  const CliRun result =
+      run_shell(scratch.command("generate --seed 4 --level 3 --count 2 --size 128", "XDG_DATA_HOME='" + path("home") + "' " + user));
+  fs::permissions(path("program"), fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(path("program/Data"), fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  expect_one_line_reason(result, "cannot be written; maps, presets, the error log and settings go to \"" +
+                                     path("home") + "/Dungeon_Generator/\"");
+  size_t maps = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path("home/Dungeon_Generator/Dungeon_Maps"))) ++maps;
+  EXPECT_EQ(maps, 2u);
+  EXPECT_TRUE(fs::exists(path("home/Dungeon_Generator/Data/Kavrel.kst")));
+  EXPECT_FALSE(fs::exists(path("program/Dungeon_Maps")));
+}
+
 TEST_F(CliTest, FailedWriteIsReported) {
   if (!have_data()) GTEST_SKIP() << "no game data built";
   const std::string target = path("missing/m.png");
@@ -82,7 +198,6 @@ TEST_F(CliTest, ChecksAgainstTheLoadedData) {
     const char* reason;
   } cases[] = {
       {"generate --seed 1 --level 200", "level 200 is not in the game data"},
-      {"generate --seed 1 --size 700", "--size 700"},
   };
   for (const auto& c : cases) {
     const CliRun result = run(c.arguments);

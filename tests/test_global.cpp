@@ -210,7 +210,7 @@ class ErrorLogTest : public ::testing::Test {
     char pattern[] = "/tmp/error_log_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
-    program_folder = folder_ + "/";
+    user_folder = folder_ + "/";
     error_log.clear();
     shutting_down = false;
     error_flag = false;
@@ -225,17 +225,17 @@ class ErrorLogTest : public ::testing::Test {
     shutting_down = false;
     error_flag = false;
     engine_state.trace_stack.fill(0);
-    program_folder.clear();
+    user_folder.clear();
     std::filesystem::remove_all(folder_);
   }
 
   std::string log_file() const {
-    std::ifstream file(program_folder + "Error-log.txt", std::ios::binary);
+    std::ifstream file(user_folder + "Error-log.txt", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
   }
-  bool log_exists() const { return std::filesystem::exists(program_folder + "Error-log.txt"); }
+  bool log_exists() const { return std::filesystem::exists(user_folder + "Error-log.txt"); }
 
   std::string folder_;
   std::vector<std::string> shown_;
@@ -332,7 +332,7 @@ TEST_F(ErrorLogTest, OnlyTheFirstFatalReportShowsAMessage) {
 }
 
 TEST_F(ErrorLogTest, FailedSaveThrowsBeforeTheUserIsTold) {
-  program_folder = folder_ + "/missing/";
+  user_folder = folder_ + "/missing/";
   error_flag = true;
   EXPECT_THROW(report_error(1, "lost", true), std::runtime_error);
   EXPECT_TRUE(shown_.empty());

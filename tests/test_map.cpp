@@ -170,8 +170,8 @@ class OffMapReportTest : public MapTest {
               ("map_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
-    saved_folder_ = program_folder;
-    program_folder = folder_.string() + "/";
+    saved_folder_ = user_folder;
+    user_folder = folder_.string() + "/";
     error_log.clear();
     shutting_down = false;
     error_flag = false;
@@ -179,7 +179,7 @@ class OffMapReportTest : public MapTest {
   }
   void TearDown() override {
     set_message_box_handler(nullptr);
-    program_folder = saved_folder_;
+    user_folder = saved_folder_;
     shutting_down = false;
     error_flag = false;
     error_log.clear();

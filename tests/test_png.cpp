@@ -125,16 +125,13 @@ TEST_F(PngTest, OverwritesAnExistingFileWhole) {
   EXPECT_EQ(read_png(path("p.png")).rows, picture.bytes());
 }
 
-TEST_F(PngTest, ExportNamesCountUpFromTwoWhenTaken) {
+TEST_F(PngTest, ExportNamesCountUpFromTwo) {
   const LocalDateTime when{2021, 5, 21, 9, 5, 7, 250};
   const std::string base = folder.string() + "/";
   const char* expected[] = {"Map_2021-05-21_09-05-07.png", "Map_2021-05-21_09-05-07_2.png",
                             "Map_2021-05-21_09-05-07_3.png"};
-  for (const char* name : expected) {
-    const std::string chosen = export_file_name(base, when);
-    EXPECT_EQ(chosen, base + name);
-    std::ofstream(chosen) << "";
-  }
+  for (int counter = 1; counter <= 3; ++counter)
+    EXPECT_EQ(export_file_candidate(base, when, counter), base + expected[counter - 1]);
 }
 
 TEST_F(PngTest, ExportWritesTheMapPictureUnderTheTimeName) {

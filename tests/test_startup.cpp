@@ -43,10 +43,11 @@ class StartupTest : public ::testing::Test {
              ("gamedata_startup_" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
-    fs::create_directories(folder / "Data");
+    write_text(folder / "Data" / "Kavrel.kvd", "a program folder holds its data file");
     setenv("DUNGEON_PROGRAM_FOLDER", folder.c_str(), 1);
     set_local_clock([] { return LocalDateTime{2024, 3, 1, 12, 0, 0, 0}; });
     set_message_box_handler([this](const std::string& text) { messages.push_back(text); });
+    set_warning_handler([this](const std::string& text) { warnings.push_back(text); });
     shutting_down = false;
   }
   void TearDown() override {
@@ -55,12 +56,13 @@ class StartupTest : public ::testing::Test {
     unsetenv("DUNGEON_PROGRAM_FOLDER");
     set_local_clock(nullptr);
     set_message_box_handler(nullptr);
+    set_warning_handler(nullptr);
     shutting_down = false;
     error_log.clear();
     fs::remove_all(folder);
   }
   fs::path folder;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, warnings;
 };
 
 }  // namespace
@@ -179,12 +181,27 @@ TEST_F(StartupTest, ShutdownTwiceReleasesOnce) {
   EXPECT_NO_THROW(release_engine());
 }
 
-TEST_F(StartupTest, FailedStatisticsWriteStopsTheShutdown) {
+TEST_F(StartupTest, AFolderWithoutTheDataFileIsNotCleaned) {
+  fs::remove_all(folder / "Data");
+  const std::vector<fs::path> strangers = {folder / "Update.bat", folder / "Kavrel.zip", folder / "Save" / "a.kzz",
+                                           folder / "Temporary" / "notes.txt"};
+  for (const fs::path& name : strangers) write_text(name, "not ours");
+  start_engine();
+  shut_down_engine(false);
+  for (const fs::path& name : strangers) EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+TEST_F(StartupTest, FailedStatisticsWriteIsAWarningAndTheShutdownGoesOn) {
   start_engine();
   fs::remove_all(folder / "Data");
+  write_text(folder / "Data", "a file where the folder should be");
   level_table.resize_to(3);
-  EXPECT_ANY_THROW(shut_down_engine(false));
-  EXPECT_EQ(level_table.highest(), 3);  // the release steps were not reached
+  engine_settings.window_monitor = 1;
+  EXPECT_NO_THROW(shut_down_engine(false));
+  EXPECT_TRUE(level_table.empty());  // the release steps ran
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].rfind("Could not write \"" + folder.string() + "/Data/Kavrel.kst\": ", 0), 0u) << warnings[0];
+  EXPECT_EQ(engine_settings.saved_monitor, 0) << "a failed save is tried again at the next shutdown";
 }
 
 TEST_F(StartupTest, TerminatingShutdownEndsTheProcess) {

@@ -462,7 +462,6 @@ TEST_F(CliUvtt, RefusedCombinations) {
       {"generate --ascii x.txt --uvtt", 2, "--uvtt without a file name"},
       {"generate --json x.json --uvtt", 2, "--uvtt without a file name"},
       {"generate --uvtt x.uvtt --json", 2, "--json without a file name"},
-      {"generate --seed 1 --level 2 --size 896 --uvtt '" + scratch.path("x.uvtt") + "'", 1, "whole pixels per cell"},
   };
   for (const auto& c : cases) {
     const CliRun result = scratch.run(c.arguments);

@@ -79,24 +79,29 @@ struct Range_Error_Thrower : QObject {
 }  // namespace
 
 // An error escaping a handler is shown by the event loop, and the window is
-// made usable again; the program goes on.
+// made usable again unless the engine is shutting down; the program goes on.
 TEST_F(WindowTest, RangeErrorIsShownInAMessageBoxAndTheWindowRecovers) {
   auto* application = static_cast<Kavrel_Application*>(qApp);
   application->after_error = [this] { form->recover_after_error(); };
-  disable_busy_set(form->state);
-  form->show_state();
-  ASSERT_FALSE(form->GenerateDungeon_Button->isEnabled());
+  for (const bool shutting : {false, true}) {
+    SCOPED_TRACE(shutting ? "shutting down" : "running");
+    disable_busy_set(form->state);
+    form->show_state();
+    ASSERT_FALSE(form->GenerateDungeon_Button->isEnabled());
+    shutting_down = shutting;
 
-  QString shown;
-  when_dialog_opens([&shown](QWidget* dialog) {
-    if (auto* box = dynamic_cast<QMessageBox*>(dialog)) shown = box->text();
-    dialog->close();
-  });
-  Range_Error_Thrower thrower;
-  QEvent event(QEvent::User);
-  EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
-  EXPECT_EQ(shown, "Range check error");
-  EXPECT_TRUE(form->GenerateDungeon_Button->isEnabled());
+    QString shown;
+    when_dialog_opens([&shown](QWidget* dialog) {
+      if (auto* box = dynamic_cast<QMessageBox*>(dialog)) shown = box->text();
+      dialog->close();
+    });
+    Range_Error_Thrower thrower;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    EXPECT_EQ(shown, "Range check error");
+    EXPECT_EQ(form->GenerateDungeon_Button->isEnabled(), !shutting);
+    shutting_down = false;
+  }
   application->after_error = nullptr;
 }
 

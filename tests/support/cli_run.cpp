@@ -37,11 +37,17 @@ bool CliScratch::ready() const {
 
 std::string CliScratch::path(const std::string& name) const { return (folder_ / name).string(); }
 
-CliRun CliScratch::run(const std::string& arguments) const {
+std::string CliScratch::command(const std::string& arguments, const std::string& prefix) const {
+  return prefix + " '" + (built_program_folder / "dungeon-cli").string() + "' " + arguments + " --program-folder '" +
+         path("program") + "'";
+}
+
+CliRun CliScratch::run(const std::string& arguments) const { return run_shell(command(arguments)); }
+
+CliRun CliScratch::run_shell(const std::string& command_line) const {
   const std::string out = path("out.txt"), err = path("err.txt");
-  const std::string command = "'" + (built_program_folder / "dungeon-cli").string() + "' " + arguments +
-                              " --program-folder '" + path("program") + "' >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(command.c_str());
+  const std::string whole = "( " + command_line + " ) >'" + out + "' 2>'" + err + "'";
+  const int status = std::system(whole.c_str());
   CliRun result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = read_text_file(out);

@@ -30,6 +30,11 @@ class CliScratch {
   // Runs dungeon-cli with the arguments (a shell word list) and
   // --program-folder naming the scratch copy of the data.
   CliRun run(const std::string& arguments) const;
+  // The shell command run() uses, without its redirections; prefix goes
+  // before the program (an environment setting, a user switch).
+  std::string command(const std::string& arguments, const std::string& prefix = "") const;
+  // Runs a whole shell command line, capturing its output as run() does.
+  CliRun run_shell(const std::string& command_line) const;
 
  private:
   std::filesystem::path folder_;
