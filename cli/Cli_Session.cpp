@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "Generation_Commands.h"
@@ -33,6 +34,8 @@ int fail(const std::string& reason) {
 }
 
 std::string engine_reason(const std::string& fallback) {
+  // A refused file: its name and what is wrong say more than the game's message.
+  if (!refusal_reason.empty()) return refusal_reason;
   std::string reason;
   for (const std::string& message : engine_messages) reason += (reason.empty() ? "" : " ") + message;
   return reason.empty() ? fallback : reason;

@@ -49,8 +49,22 @@ void read_stream(MemoryStream& stream, void* target, size_t count);
 // Appends count bytes at the end of the stream.
 void write_stream(MemoryStream& stream, const void* source, size_t count);
 
-// Reads a whole file; false when it cannot be opened.
-bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes);
+// A data, tile or preset file that is refused: the message names the file
+// and what is wrong with it ("Data/Kavrel.kvd: text section 2 claims ...").
+struct FileRefusal : std::runtime_error {
+  FileRefusal(const std::string& file, const std::string& what)
+      : std::runtime_error(file + ": " + what), file_name(file) {}
+  std::string file_name;
+};
+
+// Largest files the loaders read whole: anything longer is refused unread.
+inline constexpr uint64_t largest_data_file = 64ull << 20;
+inline constexpr uint64_t largest_small_file = 16ull << 20;
+
+// Reads a whole file; false when it cannot be opened. A file longer than
+// limit throws FileRefusal before anything is read.
+bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes,
+                     uint64_t limit = largest_small_file);
 
 // Unsigned sum of all bytes of the stream (whatever its position).
 uint64_t byte_sum(const MemoryStream& stream);
@@ -70,6 +84,8 @@ uint32_t checksum_mask(int record);
 // ---- Container --------------------------------------------------------
 
 inline constexpr size_t container_lead_length = 2;
+// Largest decoded length a container may claim.
+inline constexpr uint32_t largest_decoded_length = 256u << 20;
 inline constexpr size_t container_trailer_length = 28;  // U and three checksum records
 
 // Checksums of the last unpack_container: stored (unmasked when compared)
@@ -85,10 +101,20 @@ void pack_container(MemoryStream& stream);
 // verify_container_checksums. A stream shorter than lead and trailer
 // (30 bytes) throws StreamReadError.
 void unpack_container(MemoryStream& stream);
-// Compares the checksums of the last unpack; on the first mismatch shows
-// the corrupted-file message naming file_name, sets shutting_down and
-// returns false.
+// What is wrong with the last unpacked container ("" when nothing): its lead
+// mark, its decoded length (above largest_decoded_length, or not what the
+// payload decodes to) or the first checksum that does not match.
+std::string container_defect();
+// Checks the last unpack with container_defect; when something is wrong
+// shows the corrupted-file message naming file_name, sets refusal_reason and
+// shutting_down and returns false.
 bool verify_container_checksums(const std::string& file_name);
+
+// "<file>: <what is wrong>" for the last file a loader refused as corrupted
+// (the message box shows the game's fixed text; the command line prints this).
+extern std::string refusal_reason;
+// Sets refusal_reason and shows the corrupted-file message for file_name.
+void refuse_file(const std::string& reason, const std::string& file_name);
 
 // "Missing file "%s"! Shutting down." and the corrupted-file message, each
 // shown in a modal message box; showing either sets shutting_down.

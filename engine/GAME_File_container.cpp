@@ -2,6 +2,7 @@
 // run-length coding, the scrambling and the three checksums.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -26,7 +27,12 @@ void write_stream(MemoryStream& stream, const void* source, size_t count) {
   stream.bytes.insert(stream.bytes.end(), bytes, bytes + count);
 }
 
-bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes) {
+bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes, uint64_t limit) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(file_name, error);
+  if (!error && size > limit)
+    throw FileRefusal(file_name, format_text("it is %ju bytes long, more than the %ju bytes such a file may have",
+                                             size, static_cast<uintmax_t>(limit)));
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -78,6 +84,12 @@ uint32_t checksum_mask(int record) {
 
 CheckedArray<uint64_t, 1, 3> stored_checksums{};
 CheckedArray<uint64_t, 1, 3> computed_checksums{};
+
+namespace {
+// What the last unpack_container found wrong before the checksums: a wrong
+// lead mark, a decoded length above the cap or not met by the payload.
+std::string unpack_defect;
+}  // namespace
 
 namespace {
 
@@ -204,6 +216,8 @@ void pack_container(MemoryStream& stream) {
 void unpack_container(MemoryStream& stream) {
   const std::vector<uint8_t>& file = stream.bytes;
   if (file.size() < container_lead_length + container_trailer_length) throw StreamReadError();
+  unpack_defect.clear();
+  if (file[0] != 'P' || file[1] != 'K') unpack_defect = "it does not start with the container mark \"PK\"";
   const size_t payload_length = file.size() - container_lead_length - container_trailer_length;
   const uint8_t* trailer = file.data() + container_lead_length + payload_length;
   const uint32_t decoded_length = get_u32(trailer);
@@ -215,20 +229,44 @@ void unpack_container(MemoryStream& stream) {
                                file.begin() + static_cast<std::ptrdiff_t>(container_lead_length +
                                                                           payload_length));
   scramble(payload.data(), payload.size(), true);
+  // A run token of 3 bytes yields at most 255 bytes, so the payload bounds
+  // the decoded length; a claim beyond that or the cap is refused undecoded.
+  const uint64_t most_decodable = std::min<uint64_t>(largest_decoded_length, 85 * uint64_t{payload_length} + 2);
+  if (decoded_length > most_decodable) {
+    if (unpack_defect.empty())
+      unpack_defect = format_text("its trailer claims %u decoded bytes, more than its %zu payload bytes can hold",
+                                  decoded_length, payload_length);
+    payload.clear();
+  }
   stream.bytes = run_length_decode(std::move(payload), decoded_length);
   stream.position = 0;
   computed_checksums[1] = byte_sum(stream);
+  if (unpack_defect.empty() && stream.bytes.size() != decoded_length)
+    unpack_defect = format_text("it decodes to %zu bytes, not the %u its trailer claims", stream.bytes.size(),
+                                decoded_length);
+}
+
+std::string container_defect() {
+  if (!unpack_defect.empty()) return unpack_defect;
+  for (int i = 1; i <= 3; ++i)
+    if ((stored_checksums[i] ^ checksum_mask(i)) != computed_checksums[i])
+      return format_text("checksum %d does not match (the file is damaged)", i);
+  return "";
 }
 
 bool verify_container_checksums(const std::string& file_name) {
-  for (int i = 1; i <= 3; ++i) {
-    const uint64_t stored = stored_checksums[i] ^ checksum_mask(i);
-    if (stored != computed_checksums[i]) {
-      show_corrupted_file(file_name);
-      return false;
-    }
-  }
-  return true;
+  const std::string defect = container_defect();
+  if (defect.empty()) return true;
+  refusal_reason = file_name + ": " + defect;
+  show_corrupted_file(file_name);
+  return false;
+}
+
+std::string refusal_reason;
+
+void refuse_file(const std::string& reason, const std::string& file_name) {
+  refusal_reason = reason;
+  show_corrupted_file(file_name);
 }
 
 void show_missing_file(const std::string& file_name) {

@@ -34,16 +34,44 @@ bool table_counts_hold(const TileHeader& header) {
          count(10) == loaded(talents.highest()) && count(11) == 73;
 }
 
-// Refuses a sheet that is not a Windows bitmap with a usable size.
+// Largest tile sheet read whole.
+constexpr uint64_t largest_sheet_file = 256ull << 20;
+
+uint32_t little_u32(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Refuses a sheet that is not a whole uncompressed Windows bitmap: its
+// header, stated length, picture size and pixel rows must agree with the file.
 void check_sheet_bitmap(const std::string& file_name) {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(file_name, bytes) || bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
-    throw std::runtime_error("Bitmap image is not valid");
+  if (!read_whole_file(file_name, bytes, largest_sheet_file)) throw FileRefusal(file_name, "it cannot be read");
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+    throw FileRefusal(file_name, "it is not a Windows bitmap (\"BM\" and a 54-byte header)");
+  const uint32_t stated = little_u32(bytes, 2), pixels_at = little_u32(bytes, 10), info = little_u32(bytes, 14);
+  const auto width = static_cast<int32_t>(little_u32(bytes, 18));
+  const auto height = static_cast<int32_t>(little_u32(bytes, 22));
+  const int bits = bytes[28] | bytes[29] << 8;
+  if (stated != bytes.size())
+    throw FileRefusal(file_name, format_text("its header says %u bytes, the file has %zu", stated, bytes.size()));
+  if (info < 40 || width <= 0 || height == 0 || height == INT32_MIN ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    throw FileRefusal(file_name, format_text("its picture of %d x %d pixels at %d bits is not usable", width, height, bits));
+  const uint64_t row_bytes = (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(bits) + 31) / 32 * 4;
+  const uint64_t rows = static_cast<uint64_t>(height < 0 ? -int64_t{height} : int64_t{height});
+  if (pixels_at < 14 + info || pixels_at + row_bytes * rows > bytes.size())
+    throw FileRefusal(file_name, format_text("its %d x %d pixels do not fit in its %zu bytes", width, height,
+                                             bytes.size()));
 }
 
 // Takes count rectangles from number `next` on; each must exist.
-void take_rectangles(int& next, int64_t count, int& list_size) {
-  for (int64_t i = 0; i < count; ++i) static_cast<void>(sheet_rects[next++]);
+void take_rectangles(int& next, int64_t count, int& list_size, int table, int record) {
+  if (next < 0 || next + count - 1 > sheet_rects.highest())
+    throw FileRefusal(program_folder + "Data/" + engine_settings.tileset_name + ".kti",
+                      format_text("tile %d of table %d takes sheet rectangles %d to %lld of %d", record, table, next,
+                                  static_cast<long long>(next + count - 1), sheet_rects.highest()));
+  next += static_cast<int>(count);
   list_size += static_cast<int>(count);
 }
 
@@ -59,7 +87,7 @@ void fill_tile_lists() {
       for (int r = 1; r <= records.highest(); ++r) {
         const TileRecord& t = records[r];
         if (t.first_image == 0 || t.no_sheet_images != 0) continue;
-        take_rectangles(next, int64_t{t.variant_count} * t.variant_stride * t.image_factor, list_size);
+        take_rectangles(next, int64_t{t.variant_count} * t.variant_stride * t.image_factor, list_size, table, r);
       }
     }
   }
@@ -74,7 +102,7 @@ void fill_interface_lists() {
     for (int r = 1; r <= records.highest(); ++r) {
       const TileRecord& t = records[r];
       if (t.first_image == 0 || t.no_sheet_images != 0) continue;
-      take_rectangles(next, t.variant_count, image_list_size[3]);
+      take_rectangles(next, t.variant_count, image_list_size[3], table, r);
     }
   }
   // Variant c takes picture first_image + c + words[tile_list4_offset_word] - 1
@@ -87,6 +115,35 @@ void clear_tile_tables() {
   for (CheckedTable<TileRecord>& table : other_tile_tables) table.clear();
   sheet_rects.clear();
   tile_header = TileHeader{};
+}
+
+// The information file's header and tables: its stated length, the length
+// its counts add up to and the file's own length must all agree, and the
+// fixed counts must hold, before any table is made.
+void read_tile_information(MemoryStream& info, const std::string& info_name) {
+  if (info.bytes.size() < tile_header_length)
+    throw FileRefusal(info_name, format_text("it is %zu bytes long, shorter than its %zu-byte header",
+                                             info.bytes.size(), tile_header_length));
+  TileHeader header{};
+  read_stream(info, &header, sizeof header);
+  int64_t counted = tile_header_length + int64_t{sizeof(SheetRect)} * header.rect_count;
+  for (int table = 1; table <= tile_table_count; ++table)
+    counted += int64_t{sizeof(TileRecord)} * header.words[tile_count_word(table)];
+  if (static_cast<int64_t>(info.bytes.size()) != header.file_length || counted != header.file_length)
+    throw FileRefusal(info_name, format_text("it is %zu bytes long, its header says %d and its counts add up to %lld",
+                                             info.bytes.size(), header.file_length, static_cast<long long>(counted)));
+  if (!table_counts_hold(header))
+    throw FileRefusal(info_name, "its table counts do not match the fixed counts and the loaded data file");
+  clear_tile_tables();
+  tile_header = header;
+  for (int table = 1; table <= tile_table_count; ++table) {
+    CheckedTable<TileRecord>& records = tile_table(table);
+    const int count = header.words[tile_count_word(table)];
+    records.resize_to(count);
+    read_stream(info, records.data() + 1, sizeof(TileRecord) * static_cast<size_t>(count));
+  }
+  sheet_rects.resize_to(header.rect_count);
+  read_stream(info, sheet_rects.data() + 1, sizeof(SheetRect) * header.rect_count);
 }
 
 }  // namespace
@@ -117,35 +174,24 @@ bool load_tile_catalogue() {
     return false;
   }
 
-  MemoryStream info;
-  if (!read_whole_file(info_name, info.bytes)) {
-    show_missing_file(info_name);
+  try {
+    MemoryStream info;
+    if (!read_whole_file(info_name, info.bytes)) {
+      show_missing_file(info_name);
+      return false;
+    }
+    read_tile_information(info, info_name);
+    check_sheet_bitmap(sheet_name);
+    image_list_size.fill(1);  // the placeholder picture 0 of lists 1 to 3
+    image_list_size[4] = 0;
+    fill_tile_lists();
+    fill_interface_lists();
+  } catch (const FileRefusal& refusal) {
+    clear_tile_tables();
+    image_list_size.fill(0);
+    refuse_file(refusal.what(), refusal.file_name);
     return false;
   }
-  TileHeader header{};
-  if (info.bytes.size() >= tile_header_length) read_stream(info, &header, sizeof header);
-  if (info.bytes.size() < tile_header_length ||
-      static_cast<int64_t>(info.bytes.size()) != header.file_length || !table_counts_hold(header)) {
-    show_corrupted_file(info_name);
-    return false;
-  }
-
-  clear_tile_tables();
-  tile_header = header;
-  for (int table = 1; table <= tile_table_count; ++table) {
-    CheckedTable<TileRecord>& records = tile_table(table);
-    const int count = header.words[tile_count_word(table)];
-    records.resize_to(count);
-    read_stream(info, records.data() + 1, sizeof(TileRecord) * static_cast<size_t>(count));
-  }
-  sheet_rects.resize_to(header.rect_count);
-  read_stream(info, sheet_rects.data() + 1, sizeof(SheetRect) * header.rect_count);
-
-  check_sheet_bitmap(sheet_name);
-  image_list_size.fill(1);  // the placeholder picture 0 of lists 1 to 3
-  image_list_size[4] = 0;
-  fill_tile_lists();
-  fill_interface_lists();
   return true;
 }
 

@@ -127,23 +127,28 @@ uint8_t blend(uint8_t front, uint8_t back, int alpha) {
 
 }  // namespace
 
+// Looks the family up in a font configuration of its own, destroyed again
+// afterwards, so that nothing of fontconfig outlives the lookup (the default
+// configuration FcInit makes is never freed and shows as a leak).
 std::string font_file_for(const std::string& family) {
-  if (!FcInit()) throw std::runtime_error("The font configuration could not be loaded");
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) throw std::runtime_error("The font configuration could not be loaded");
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   std::string file;
   FcChar8* name = nullptr;
   if (match && FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch)
     file = reinterpret_cast<const char*>(name);
   if (match) FcPatternDestroy(match);
+  FcConfigDestroy(config);
   if (file.empty()) throw std::runtime_error("No font found for \"" + family + "\"");
   return file;
 }

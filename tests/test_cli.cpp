@@ -183,6 +183,17 @@ TEST_F(CliTest, AReadOnlyProgramFolderSendsTheFilesToThePerUserFolder) {
   EXPECT_FALSE(fs::exists(path("program/Dungeon_Maps")));
 }
 
+TEST_F(CliTest, ADamagedDataFileIsNamedWithWhatIsWrong) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  const std::string data = path("program/Data/Kavrel.kvd");
+  std::string bytes = read_text_file(data);
+  bytes[0] = 'Q';
+  std::ofstream(data, std::ios::binary) << bytes;
+  const CliRun result = run("generate --seed 1 --png '" + path("m.png") + "'");
+  EXPECT_EQ(result.exit_code, 1);
+  expect_one_line_reason(result, data + ": it does not start with the container mark \"PK\"");
+}
+
 TEST_F(CliTest, FailedWriteIsReported) {
   if (!have_data()) GTEST_SKIP() << "no game data built";
   const std::string target = path("missing/m.png");

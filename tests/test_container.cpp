@@ -2,6 +2,8 @@
 // of the game data file into the engine's tables.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -440,28 +442,73 @@ TEST_F(GameDataFileTest, FlippedBitInTheFileIsRefused) {
   EXPECT_EQ(messages[0], corrupted_message(file_name()));
 }
 
-TEST_F(GameDataFileTest, ShortFileOrOverlongTableEndsWithAStreamError) {
-  write_file(bytes_of({'P', 'K', 1, 2, 3}));
-  EXPECT_THROW(load_game_data(), StreamReadError);
-
-  // Valid checksums, but the size block claims more records than follow;
-  // 65535 contents (2.4 GB) must be refused before anything is allocated.
+// Damaged files, most with valid checksums: each is refused before anything
+// large is allocated, with a reason naming the file and what is wrong.
+TEST_F(GameDataFileTest, DamagedFilesAreRefusedWithTheirReason) {
+  using Change = std::function<void(GameDataImage&)>;
+  using Damage = std::function<void(std::vector<uint8_t>&)>;
+  auto sizes_of = [](std::vector<uint8_t>& decoded, auto change) {
+    SizeBlock sizes;
+    std::memcpy(&sizes, decoded.data() + sizeof(VersionHeader), sizeof sizes);
+    change(sizes);
+    std::memcpy(decoded.data() + sizeof(VersionHeader), &sizes, sizeof sizes);
+  };
   const struct {
     const char* name;
-    uint16_t SizeBlock::*count;
-    uint16_t value;
-  } cases[] = {{"a third level record", &SizeBlock::level_count, 3},
-               {"65535 contents", &SizeBlock::content_count, 65535},
-               {"more text sections", &SizeBlock::text_section_count, 400}};
+    Change change;   // on the image before it is encoded
+    Damage decoded;  // on the decoded bytes (checksums stay valid)
+    Damage file;     // on the container file (checksums do not)
+    const char* reason;
+  } cases[] = {
+      {"five bytes", {}, {}, [](auto& f) { f = bytes_of({'P', 'K', 1, 2, 3}); }, "5 bytes long, too short"},
+      {"no lead mark", {}, {}, [](auto& f) { f[0] = 'Q'; }, "container mark \"PK\""},
+      {"huge decoded length", {}, {},
+       [](auto& f) { f[f.size() - 28 + 3] = 0x7f; }, "more than its"},
+      {"flipped payload byte", {}, {}, [](auto& f) { f[f.size() / 2] ^= 4; }, ""},
+      {"version 51", [](GameDataImage& g) { g.header.version = 51; }, {}, {}, "its version is 51, not 52"},
+      {"block length 75", [](GameDataImage& g) { g.header.block_length = 75; }, {}, {}, "75 bytes long, not 76"},
+      {"record size", [](GameDataImage& g) { g.sizes.signature[4] += 1; }, {}, {}, "record size 4 is 27841, not 27840"},
+      {"a third level record", {},
+       [&](auto& d) { sizes_of(d, [](SizeBlock& z) { z.level_count = 3; }); }, {}, "claims 3 level records"},
+      {"65535 contents (2.4 GB)", {},
+       [&](auto& d) { sizes_of(d, [](SizeBlock& z) { z.content_count = 65535; }); }, {}, "claims 65535 contents"},
+      {"more text sections", {},
+       [&](auto& d) { sizes_of(d, [](SizeBlock& z) { z.text_section_count = 400; }); }, {}, "401 text sections"},
+      {"one level record fewer", {},
+       [&](auto& d) { sizes_of(d, [](SizeBlock& z) { z.level_count = 1; }); }, {}, "zero byte"},
+      {"a section of 2147483647 lines", [](GameDataImage& g) { g.directory[1].line_count = 2147483647; }, {}, {},
+       "text section 1 claims lines 0 to 2147483646 of a text store of 5 lines"},
+      {"a section before the store", [](GameDataImage& g) { g.directory[1].first_line = -1; }, {}, {},
+       "text section 1 claims lines -1"},
+      {"names for too few sections", [](GameDataImage& g) { g.directory[2].line_count = 2; }, {}, {},
+       "2 names for 3 sections"},
+      {"party plan 7", [](GameDataImage& g) { g.sizes.avatar_being_plan = 7; }, {}, {}, "party being plan 7"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryStream stream = sample_image().decoded();
-    SizeBlock sizes;
-    std::memcpy(&sizes, stream.bytes.data() + sizeof(VersionHeader), sizeof sizes);
-    sizes.*c.count = c.value;
-    std::memcpy(stream.bytes.data() + sizeof(VersionHeader), &sizes, sizeof sizes);
+    GameDataImage image = sample_image();
+    if (c.change) c.change(image);
+    MemoryStream stream = image.decoded();
+    if (c.decoded) c.decoded(stream.bytes);
     pack_container(stream);
+    if (c.file) c.file(stream.bytes);
     write_file(stream.bytes);
-    EXPECT_THROW(load_game_data(), StreamReadError);
+    messages.clear();
+    refusal_reason.clear();
+    shutting_down = false;
+    EXPECT_FALSE(load_game_data());
+    EXPECT_EQ(messages, std::vector<std::string>{corrupted_message(file_name())});
+    EXPECT_EQ(refusal_reason.rfind(file_name() + ": ", 0), 0u) << refusal_reason;
+    EXPECT_NE(refusal_reason.find(c.reason), std::string::npos) << refusal_reason;
+    EXPECT_TRUE(shutting_down);
+    EXPECT_TRUE(level_table.empty());
+    EXPECT_TRUE(text_store.empty());
   }
+}
+
+TEST_F(GameDataFileTest, AFileAboveTheSizeCapIsNotRead) {
+  write_image(sample_image());
+  fs::resize_file(file_name(), largest_data_file + 1);  // sparse: costs no disk
+  EXPECT_FALSE(load_game_data());
+  EXPECT_NE(refusal_reason.find("more than the 67108864 bytes"), std::string::npos) << refusal_reason;
 }

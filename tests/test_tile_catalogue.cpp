@@ -229,15 +229,58 @@ TEST_F(TileCatalogueTest, CountsFollowTheLoadedBeingPlans) {
   being_plans.clear();
 }
 
-TEST_F(TileCatalogueTest, UnreadableSheetOrMissingRectanglesThrow) {
-  write(info_name(), CatalogueImage().bytes());
-  write(sheet_name(), {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'});
-  EXPECT_THROW(load_tile_catalogue(), std::runtime_error);
-
+// Damaged sheets and catalogues are refused, naming the file and what is wrong.
+TEST_F(TileCatalogueTest, DamagedSheetsAndCataloguesAreRefusedWithTheirReason) {
+  auto put32 = [](std::vector<uint8_t> bmp, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    return bmp;
+  };
+  std::vector<uint8_t> fake(26, 0);  // "BM" and a header cut short
+  fake[0] = 'B';
+  fake[1] = 'M';
+  std::vector<uint8_t> cut = tiny_bitmap();
+  cut.pop_back();
   CatalogueImage short_of_rectangles;
   short_of_rectangles.rects.resize(47);
-  write_catalogue(short_of_rectangles);
-  EXPECT_THROW(load_tile_catalogue(), RangeError);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> info, sheet;
+    bool sheet_refused;
+    const char* reason;
+  } cases[] = {
+      {"not a bitmap", CatalogueImage().bytes(), {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'}, true, "not a Windows bitmap"},
+      {"a 26-byte fake sheet", CatalogueImage().bytes(), fake, true, "not a Windows bitmap"},
+      {"a sheet one byte short", CatalogueImage().bytes(), cut, true, "its header says 58 bytes, the file has 57"},
+      {"a sheet of 0 x 1 pixels", CatalogueImage().bytes(), put32(tiny_bitmap(), 18, 0), true, "0 x 1 pixels"},
+      {"a sheet whose rows do not fit", CatalogueImage().bytes(), put32(tiny_bitmap(), 22, 9), true, "do not fit"},
+      {"rectangles missing", short_of_rectangles.bytes(), tiny_bitmap(), false, "takes sheet rectangles 37 to 48 of 47"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(info_name(), c.info);
+    write(sheet_name(), c.sheet);
+    refusal_reason.clear();
+    expect_refused(corrupted(c.sheet_refused ? sheet_name() : info_name()));
+    EXPECT_EQ(refusal_reason.rfind((c.sheet_refused ? sheet_name() : info_name()) + ": ", 0), 0u) << refusal_reason;
+    EXPECT_NE(refusal_reason.find(c.reason), std::string::npos) << refusal_reason;
+    EXPECT_TRUE(furniture_tiles.empty());
+  }
+}
+
+// Every single-byte change of the header's counts or stated length is refused.
+TEST_F(TileCatalogueTest, AChangedCountOrLengthIsRefused) {
+  const std::vector<uint8_t> good = CatalogueImage().bytes();
+  write(sheet_name(), tiny_bitmap());
+  std::vector<size_t> offsets = {offsetof(TileHeader, rect_count), offsetof(TileHeader, file_length)};
+  for (int table = 1; table <= tile_table_count; ++table)
+    offsets.push_back(offsetof(TileHeader, words) + 2 * static_cast<size_t>(tile_count_word(table)));
+  for (const size_t offset : offsets) {
+    SCOPED_TRACE(offset);
+    std::vector<uint8_t> damaged = good;
+    damaged[offset] ^= 0x01;
+    write(info_name(), damaged);
+    expect_refused(corrupted(info_name()));
+  }
 }
 
 TEST_F(TileCatalogueTest, FurniturePlacementDrawsFromTheLoadedVariants) {
