@@ -104,7 +104,7 @@ TEST_F(AppGeneration, GenerateDrawsTheLevelChoiceThenBuildsWithTheBusySetDisable
     EXPECT_EQ(state.map_seed, seed);
     EXPECT_EQ(uint32_t(engine_state.generation_seed), after_choice) << "exactly one draw before the level is built";
     EXPECT_EQ(current_level.level_index, generated_levels[choice]);
-    EXPECT_EQ(finished_map_problem(), "");
+    EXPECT_EQ(finished_level_problem(), "");
 
     EXPECT_EQ(status_while_busy, please_wait_text);
     EXPECT_TRUE(enabled_while_busy.empty()) << enabled_while_busy.front();
@@ -184,10 +184,9 @@ TEST_F(AppGeneration, FinalizedStepModeIsAFinishedMap) {
   EXPECT_FALSE(is_enabled(state, "Step_Button"));
   EXPECT_FALSE(is_enabled(state, "FinalizeStep_Button"));
   EXPECT_TRUE(stencil_is_clear());
-  // Counting the areas' cells is no part of step mode's finalization, and
-  // that count is the last thing the finished-map check looks at.
-  const std::string problem = finished_map_problem();
-  EXPECT_TRUE(problem.empty() || problem.starts_with("explorable_count")) << problem;
+  // The dungeon and its furniture as a generation leaves them; counting the
+  // areas' cells is no part of step mode's finalization.
+  EXPECT_EQ(finished_map_problem(), "");
 }
 
 TEST_F(AppGeneration, MassRunExportsEveryMapUntilEscIsSeen) {
