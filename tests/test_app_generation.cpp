@@ -130,7 +130,7 @@ TEST_F(AppGeneration, ASingleRoomKindBuildsAMapOfRoomsOnly) {
   use_custom_settings(state, true);
   state.panel = PanelValues{};
   state.panel[area_kind::room] = {5, 0, 3};
-  for (const int level : {3, 6, 8}) {
+  for (const int level : {3, 4, 6, 8}) {
     SCOPED_TRACE(testing::Message() << "level " << level);
     state.fixed_level = level;
     rand_seed = 12;
