@@ -28,7 +28,7 @@ bool generate_dungeon(WindowState& state) {
   }
   try {
     // A failed build has shut the engine down: the controls stay disabled.
-    if (!build_level()) return false;
+    if (!setup_level(1)) return false;
   } catch (...) {
     // A range error ends this map, not the window: the controls come back
     // while the window reports the error.

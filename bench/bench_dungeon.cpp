@@ -1,7 +1,8 @@
-// How long a whole dungeon takes on each generated level of the shipped
-// data (state reset, block themes, attempts of create and dig steps,
-// finalization), and the exit calculation on a finished map in one pass
-// against one scan per area slot.
+// How long a whole level takes on each generated level of the shipped data
+// (the generation command after its level choice: record copy, state reset,
+// setup_level with the attempts, finalization and the level's assembly),
+// and the exit calculation on a finished map in one pass against one scan
+// per area slot.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,24 +37,24 @@ bool load_shipped_data() {
   return loaded;
 }
 
-// The window's generation up to the finished dungeon.
-void generate_dungeon(int level_index, uint32_t seed) {
+// The window's generation of a finished level, the level given.
+void generate_level(int level_index, uint32_t seed) {
   rand_seed = seed;
   load_level(level_index);
-  build_level();
+  setup_level(1);
 }
 
-void BM_WholeDungeon(benchmark::State& state) {
+void BM_WholeLevel(benchmark::State& state) {
   if (!load_shipped_data()) {
     state.SkipWithError("the game data files are not built");
     return;
   }
   const int level = static_cast<int>(state.range(0));
   uint32_t seed = 1;
-  for (auto _ : state) generate_dungeon(level, seed++ * 7919u);
+  for (auto _ : state) generate_level(level, seed++ * 7919u);
   state.SetLabel("level " + std::to_string(level));
 }
-BENCHMARK(BM_WholeDungeon)->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLevel)->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
 
 template <void (*calculate)(int)>
 void BM_AreaExits(benchmark::State& state) {
@@ -61,7 +62,7 @@ void BM_AreaExits(benchmark::State& state) {
     state.SkipWithError("the game data files are not built");
     return;
   }
-  generate_dungeon(6, 4242);
+  generate_level(6, 4242);
   for (auto _ : state) calculate(0);
   state.SetLabel(std::to_string(areas.highest()) + " area slots");
 }

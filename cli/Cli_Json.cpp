@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "GAME_Dungeon.h"
+#include "GAME_File.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
+#include "GAME_Stuff.h"
 #include "Json_Layout.h"
 #include "Range_Check.h"
 
@@ -94,6 +96,9 @@ Json area_entry(int number) {
   entry["box"] = {{"x1", area.x1}, {"y1", area.y1}, {"x2", area.x2}, {"y2", area.y2}};
   entry["centre"] = {{"x", area.centre_x}, {"y", area.centre_y}};
   entry["cells"] = area.cell_count;
+  entry["content"] = area.content >= 1 && area.content <= contents.highest()
+                         ? Json(text_from_data(contents[area.content].content_title.str()))
+                         : Json();
   // The first area grows from the seed mark, which the engine files under
   // that area itself; a tool walking the tree of areas expects no parent.
   entry["parent"] = area.parent_area == number ? 0 : area.parent_area;
@@ -154,6 +159,62 @@ Json door_list() {
   return list;
 }
 
+// The state of a furniture in words, by its group.
+const char* furniture_state_name(const MapCell& cell) {
+  const int f = cell.furniture;
+  const int state = cell.furniture_state;
+  if (f == furniture::teleporter) return state == 1 ? "active" : "inactive";
+  if (f >= 4 && f <= 7) return state == 1 ? "dimmed" : "lit";
+  if (f >= furniture::door && f <= furniture::door_cell) return state == 1 ? "open" : "closed";
+  if (f == furniture::door_secret) return cell.secret_difficulty != 0 ? "hidden" : "found";
+  if (f >= 12 && f <= 19) return state == 0 ? "closed" : state == 1 ? "open_empty" : "open_full";
+  if (f >= 20 && f <= 31) return state == 0 ? "empty" : "full";
+  return "-";
+}
+
+// Every furniture of the map, row by row, with its state, lock and hidden being.
+Json furniture_list() {
+  Json list = Json::array();
+  for (int y = 1; y <= map_size; ++y)
+    for (int x = 1; x <= map_size; ++x) {
+      const MapCell& cell = map_cells(x, y);
+      if (cell.furniture == 0 || cell.furniture > furniture_count) continue;
+      list.push_back({{"x", x},
+                      {"y", y},
+                      {"id", int(cell.furniture)},
+                      {"identifier", furniture_ids[cell.furniture]},
+                      {"state", furniture_state_name(cell)},
+                      {"locked", cell.lock_level != 0},
+                      {"hides_being", cell.hidden_being != 0},
+                      {"area", int(cell.area_index)}});
+    }
+  return list;
+}
+
+const char* portal_kind_name(int furniture_id) {
+  switch (furniture_id) {
+    case furniture::stairs_down: return "stairs_down";
+    case furniture::stairs_up: return "stairs_up";
+    default: return "teleporter";
+  }
+}
+
+// The placed portals of the level, in the order of the portal table.
+Json portal_list() {
+  Json list = Json::array();
+  for (int i = 1; i <= portals.highest(); ++i) {
+    const PortalRecord& portal = portals[i];
+    if (portal.portal_level != current_level.level_index || !on_map(portal.portal_x, portal.portal_y, 0)) continue;
+    const MapCell& cell = map_cells(portal.portal_x, portal.portal_y);
+    list.push_back({{"x", int(portal.portal_x)},
+                    {"y", int(portal.portal_y)},
+                    {"kind", portal_kind_name(portal.placement.stuff_id)},
+                    {"destination", int(portal.destination_level)},
+                    {"area", int(cell.area_index)}});
+  }
+  return list;
+}
+
 // Puts the areas table back when the export is done, however it ends.
 struct KeepAreas {
   CheckedTable<AreaRecord> kept = areas;
@@ -181,6 +242,8 @@ nlohmann::ordered_json map_json(uint32_t seed) {
   map["cells"] = cell_layers();
   map["areas"] = area_list();
   map["doors"] = door_list();
+  map["furniture"] = furniture_list();
+  map["portals"] = portal_list();
   return map;
 }
 

@@ -8,11 +8,12 @@
 
 // Raised whenever a field changes its meaning or goes away; new fields may
 // be added without a new version.
-inline constexpr int map_json_format_version = 1;
+inline constexpr int map_json_format_version = 2;
 
 // The map of the current level as built: header (format, version, seed,
 // level, map size), name tables of the ids used, every cell's layers, every
-// area with its neighbours and every door. seed is the random seed the map
+// area with its neighbours and content, every door, every furniture with its
+// state and the level's placed portals. seed is the random seed the map
 // was built from. The passages of the neighbours come from the door states
 // recomputed from the map, as level set-up does after finalization; the
 // engine's areas table is left exactly as it was.

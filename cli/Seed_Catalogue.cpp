@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "GAME_Dice.h"
+#include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
@@ -45,19 +46,26 @@ std::string catalogue_line(uint32_t seed) {
     ++area_total;
     ++kinds[kind];
   }
-  int doors = 0, secret_doors = 0;
+  int doors = 0, secret_doors = 0, other_furniture = 0;
   for (int x = 1; x <= map_size; ++x)
     for (int y = 1; y <= map_size; ++y) {
       const int f = map_cells(x, y).furniture;
       doors += f >= furniture::door && f <= furniture::door_cell;
       secret_doors += f == furniture::door_secret;
+      other_furniture += f != 0 && (f < furniture::door || f > furniture::door_secret);
     }
+  int placed_portals = 0;
+  for (int i = 1; i <= portals.highest(); ++i)
+    placed_portals += portals[i].portal_level == current_level.level_index && portals[i].portal_x != 0;
   std::string line = format_text("seed %u level %d areas %d", seed, int(current_level.level_index), area_total);
   for (int kind = 1; kind <= area_kind_count; ++kind)
     line += format_text(" %s %d", area_kind_names[kind], kinds[kind]);
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016" PRIx64, map_cell_digest());
-  return line + format_text(" doors %d secret_doors %d digest ", doors, secret_doors) + digest;
+  return line +
+         format_text(" doors %d secret_doors %d furniture %d portals %d digest ", doors, secret_doors,
+                     other_furniture, placed_portals) +
+         digest;
 }
 
 void write_seed_catalogue(const std::vector<int>& levels, const std::vector<uint32_t>& seeds, std::ostream& out) {
@@ -67,7 +75,8 @@ void write_seed_catalogue(const std::vector<int>& levels, const std::vector<uint
       number_list_text(seeds);
   out <<
       "# Seed catalogue: the maps that \"dungeon-cli generate --seed S --level L\" builds, one line per\n"
-      "# level and seed: area counts in all and per kind, door and secret-door cells, and a digest of\n"
+      "# level and seed: area counts in all and per kind, door and secret-door cells, other furniture\n"
+      "# cells, placed portals, and a digest of\n"
       "# every cell's block, area kind, area index, furniture and furniture state.\n"
       "# Made by\n"
       "#   " + command + " > tests/golden/seed_catalogue.txt\n"

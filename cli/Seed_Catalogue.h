@@ -14,9 +14,9 @@
 uint64_t map_cell_digest();
 
 // The catalogue line of the current map built from seed, e.g.
-// "seed 1 level 3 areas 113 corridor 30 ... vault 2 doors 41 secret_doors 6 digest 0123456789abcdef":
-// the count of areas, per kind (corridor .. vault), of door cells (8..10)
-// and of secret doors (11).
+// "seed 1 level 3 areas 113 corridor 30 ... vault 2 doors 41 secret_doors 6 furniture 57 portals 2
+// digest 0123456789abcdef": the count of areas, per kind (corridor .. vault), of door cells (8..10),
+// of secret doors (11), of cells with any other furniture, and of the level's placed portals.
 std::string catalogue_line(uint32_t seed);
 
 // Writes the whole catalogue to out: comment lines starting with "#" that name the

@@ -31,7 +31,9 @@ struct EngineState {
   uint8_t reserved_160[18];
   uint16_t destination_level;             // level that level set-up makes current
   uint16_t current_level;                 // 0 = no current level
-  uint8_t reserved_182[2170];
+  uint16_t arrival_portal;                // portal_id the player arrives through, 0 = none
+  uint16_t arrival_kind;                  // 2 = arrived through a portal
+  uint8_t reserved_186[2166];
   CheckedArray<uint16_t, 1, trace_slot_count> trace_stack;
   uint8_t reserved_2552[635736];
 };
@@ -42,6 +44,8 @@ static_assert(offsetof(EngineState, generation_seed) == 104);
 static_assert(offsetof(EngineState, level_seed) == 108);
 static_assert(offsetof(EngineState, destination_level) == 178);
 static_assert(offsetof(EngineState, current_level) == 180);
+static_assert(offsetof(EngineState, arrival_portal) == 182);
+static_assert(offsetof(EngineState, arrival_kind) == 184);
 static_assert(offsetof(EngineState, trace_stack) == 2352);  // slot k at 2350 + 2k
 
 extern EngineState engine_state;

@@ -181,6 +181,55 @@ extern CheckedTable<LevelRecord> level_table;
 // The record of the level being set up; all level code reads this copy.
 extern LevelRecord current_level;
 
+// ---- Level set-up and creation --------------------------------------------
+// A level comes into being as the game makes it: setup_level copies the
+// destination record of engine_state into current_level and creates it;
+// create_level chooses the block themes, retries the dungeon generator until
+// an attempt is accepted, finalizes it and assembles the level (exits,
+// portals, contents, locks, mimics, lights, re-coloured areas, counts).
+// Game-play steps are idle here; every random draw they make is kept.
+
+// Set by setup_level on entry (and never cleared).
+extern bool level_setup_flag;
+// Set by create_level on entry and cleared at its normal end.
+extern bool level_creation_flag;
+
+// Makes engine_state.destination_level the current level: copies its
+// record, sets map_size and creates it. False after a fatal report (an
+// illegal destination also shuts the engine down) or for a stored level,
+// which this system cannot restore.
+bool setup_level(int depth);
+// The creation itself; a failure is a fatal report and leaves the level
+// unassembled (shutting_down is then set).
+void create_level(int depth);
+// The head of create_level without the creation flag, for step mode: clock
+// and time fields, the block themes, the per-level catalogue counters.
+void start_level_creation(int depth);
+// Step mode's completion of a dug dungeon: finalize_dungeon, forced
+// contents, theme contents, all portals, the level's stuff list (stopping
+// when shutting_down is set), door states, update_level, marks, stencil and
+// current mark cleared. False when stopped by a fatal report.
+bool finalize_step_mode_level(int depth);
+// The least area_counter an attempt must reach: round(0.3 x dig_steps) in
+// extended precision, halves to even (so 95 gives 29, not 28).
+long long acceptance_threshold(int dig_steps);
+// Writes current_level back into its entry of the level table (the entry
+// named by its level_index), so that what the creation changed there, such
+// as a struck force area, stays for the next set-up of that level.
+void update_level(int depth);
+// For every area and prison-cell zone 31..38: the first cell door (furniture
+// 10) in the row above or below the zone, else in the column left or right.
+void find_cell_zone_doors(int depth);
+// May give a built area of more than 35 cells one of the vault block pairs,
+// by a chance that falls with its exits; light floors stay light.
+void retheme_area(int area);
+// Counts floor-like cells (floors, secret doors, disappearing walls) into
+// explorable_count and per area, and per area its wall cells.
+void count_area_cells();
+// Indexes of the two counters count_area_cells keeps in game_counters.
+inline constexpr int floor_like_counter = 0;
+inline constexpr int wall_counter = 1;
+
 // ---- Area exits and door states ------------------------------------------
 // Derived from the map alone: the neighbour graph of the areas, their exit
 // cells, dead-end chains and reachability, and the doors between areas.

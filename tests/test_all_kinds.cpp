@@ -30,7 +30,7 @@ constexpr uint32_t seeds_per_level = 200;
 // What a finished map must satisfy, with the template areas agreeing with
 // their templates; empty when it does.
 std::string broken_promise() {
-  if (std::string problem = finished_map_problem(); !problem.empty()) return problem;
+  if (std::string problem = finished_level_problem(); !problem.empty()) return problem;
   for (int i = 1; i <= areas.highest(); ++i) {
     const AreaRecord& a = areas[i];
     if (a.kind != area_kind::special && a.kind != area_kind::vault) continue;

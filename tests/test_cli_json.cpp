@@ -1,5 +1,5 @@
 // The JSON map export: its layout, that it parses back, that its cell
-// layers, areas and doors agree with the map it was made from, that one seed
+// layers, areas, doors, furniture and portals agree with the map it was made from, that one seed
 // gives one document, and "dungeon-cli generate --json" run as a program.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "Cli_Json.h"
 #include "GAME_Dungeon.h"
+#include "GAME_File.h"
 #include "GAME_Map.h"
 #include "Json_Layout.h"
 #include "cli_run.h"
@@ -219,6 +220,54 @@ TEST_F(MapJson, DoorsAreEveryDoorCellWithItsSidesAndConnection) {
         }
       }
     EXPECT_EQ(next, doc["doors"].size()) << "doors listed that the map does not hold";
+  }
+}
+
+TEST_F(MapJson, FurniturePortalsAndContentsAgreeWithTheMap) {
+  for (const int level : levels) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const Json doc = export_of(level);
+    size_t next = 0;
+    for (int y = 1; y <= map_size; ++y)
+      for (int x = 1; x <= map_size; ++x) {
+        const MapCell& cell = map_cells(x, y);
+        if (cell.furniture == 0) continue;
+        SCOPED_TRACE("furniture " + std::to_string(x) + "," + std::to_string(y));
+        ASSERT_LT(next, doc["furniture"].size());
+        const Json& entry = doc["furniture"][next++];
+        ASSERT_EQ(entry["x"], x);
+        ASSERT_EQ(entry["y"], y);
+        EXPECT_EQ(entry["id"], cell.furniture);
+        EXPECT_EQ(entry["identifier"], furniture_ids[cell.furniture]);
+        EXPECT_EQ(entry["locked"], cell.lock_level != 0);
+        EXPECT_EQ(entry["hides_being"], cell.hidden_being != 0);
+        EXPECT_EQ(entry["area"], cell.area_index);
+        const std::string state = entry["state"];
+        if (cell.furniture >= 4 && cell.furniture <= 7) EXPECT_EQ(state, cell.furniture_state ? "dimmed" : "lit");
+        if (cell.furniture == furniture::teleporter) EXPECT_EQ(state, cell.furniture_state ? "active" : "inactive");
+        if (cell.furniture == 12) EXPECT_TRUE(state == "closed" || state == "open_empty" || state == "open_full");
+      }
+    EXPECT_EQ(next, doc["furniture"].size());
+
+    std::vector<Json> placed;
+    for (int i = 1; i <= portals.highest(); ++i)
+      if (portals[i].portal_level == level && portals[i].portal_x != 0)
+        placed.push_back({{"x", portals[i].portal_x},
+                          {"y", portals[i].portal_y},
+                          {"kind", portals[i].placement.stuff_id == 1   ? "stairs_down"
+                                   : portals[i].placement.stuff_id == 2 ? "stairs_up"
+                                                                        : "teleporter"},
+                          {"destination", portals[i].destination_level},
+                          {"area", map_cells(portals[i].portal_x, portals[i].portal_y).area_index}});
+    EXPECT_EQ(doc["portals"], Json(placed));
+
+    for (const Json& area : doc["areas"]) {
+      const int content = areas[area["number"].get<int>()].content;
+      if (content == 0)
+        EXPECT_TRUE(area["content"].is_null());
+      else
+        EXPECT_EQ(area["content"], contents[content].content_title.str());
+    }
   }
 }
 

@@ -102,7 +102,7 @@ TEST_P(Invariants, EveryFinishedDungeonKeepsItsPromises) {
     } catch (const RangeError& e) {
       FAIL() << "level " << level_index << " seed " << seed * 7919u << ": " << e.what();
     }
-    const std::string broken = finished_map_problem();
+    const std::string broken = finished_level_problem();
     ASSERT_EQ(broken, "") << "level " << level_index << " seed " << seed * 7919u;
     ASSERT_TRUE(exit_passes_agree()) << "level " << level_index << " seed " << seed * 7919u;
     const int unreachable = unreachable_areas();
@@ -148,7 +148,7 @@ uint64_t map_digest() {
 
 constexpr uint32_t golden_seed = 4242;
 constexpr int golden_level = 3;
-constexpr uint64_t golden_digest = 0x67b86151b4955604;
+constexpr uint64_t golden_digest = 0x5f7940053bc3a0da;
 // The 41 x 21 cells around the map centre.
 const char* const golden_excerpt = R"(######.......####.........####.#......#.*
 ######.......####.........####.+......#..
@@ -159,18 +159,18 @@ const char* const golden_excerpt = R"(######.......####.........####.#......#.*
 ..#####.....#########S######........*..##
 ..####.......###.......#####......#...*##
 ..###.........##.......######.#####....##
-..##..*.....*..#.......#........###.*.*##
+..##..*.....*..#.......#....*...###.*.*##
 ####...........#................#########
-##.......*.....+.......#.................
+##.......*.....+.......#..*.*.*..........
 ##.#...........#.......#........#######+#
 .+.#..*.....*..###+#####+###########.....
 .#.##.........####.####.....########.....
 .#.###.......#####.####............+.....
 .#.####.....######.####.....##+#####.....
 ##.#####...#######.####.....##.....#.....
-##.######.########.####.....##.....#.....
+##.######.########.####.....##.**..#.....
 #.....###.########.########.##.....#.####
-......+............................+.....
+......+.........................*..+.....
 )";
 
 TEST(GoldenDungeon, FixedSeedGivesThePinnedFinishedMap) {

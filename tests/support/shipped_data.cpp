@@ -6,6 +6,7 @@
 
 #include "GAME_Dice.h"
 #include "GAME_Global.h"
+#include "GAME_Level.h"
 #include "Generation_Commands.h"
 
 bool load_shipped_data(const std::string& scratch_name) {
@@ -24,5 +25,5 @@ bool load_shipped_data(const std::string& scratch_name) {
 bool generate_shipped_dungeon(int level_index, uint32_t seed) {
   rand_seed = seed;
   load_level(level_index);
-  return build_level();
+  return setup_level(1);
 }
