@@ -315,31 +315,43 @@ TEST_F(PortalTest, AFreeZoneForAPortalIsTheFirstTemplateZoneWithAFreeCorner) {
 
 // Every generated level has its stairs down and up, levels 6 and 8 their
 // teleporters, each on a floor cell of a valid area and never on the same
-// cell as another portal.
+// cell as another portal: as shipped, and with small rooms as the only kind
+// the free choice may build (the custom settings' "rooms only").
 TEST(ShippedPortals, EveryGeneratedLevelHasItsStairsAndTeleporters) {
   if (!load_shipped_data("portals_shipped")) GTEST_SKIP() << "the game data files are not built";
-  for (const int level : {3, 4, 6, 8}) {
-    for (uint32_t seed = 1; seed <= 25; ++seed) {
-      const uint32_t run_seed = seed * 7919u + static_cast<uint32_t>(level);
-      SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(run_seed));
-      error_log.clear();
-      ASSERT_TRUE(generate_shipped_dungeon(level, run_seed));
-      std::map<int, int> kinds;
-      std::set<std::pair<int, int>> cells;
-      for (int i = 1; i <= portals.highest(); ++i) {
-        const PortalRecord& portal = portals[i];
-        if (portal.portal_level != level) continue;
-        ASSERT_TRUE(is_floor(portal.portal_x, portal.portal_y, 0)) << "portal " << i;
-        const MapCell& cell = map_cells(portal.portal_x, portal.portal_y);
-        EXPECT_TRUE(is_area(cell.area_index) && areas[cell.area_index].kind != 0) << "portal " << i;
-        EXPECT_TRUE(cells.insert({portal.portal_x, portal.portal_y}).second) << "portal " << i << " shares its cell";
-        ++kinds[portal.placement.stuff_id];
-        if (portal.placement.stuff_id == furniture::stairs_down)
-          EXPECT_EQ(cell.furniture, furniture::stairs_down) << "portal " << i;
+  for (const bool rooms_only : {false, true}) {
+    for (const int level : {3, 4, 6, 8}) {
+      const LevelRecord shipped = level_table[level];
+      if (rooms_only) {
+        level_table[level].dungeon.area_chance.fill(0);
+        level_table[level].dungeon.area_chance[area_kind::room] = 5;
+        level_table[level].dungeon.area_seq[area_kind::room] = 100;
       }
-      EXPECT_EQ(kinds[furniture::stairs_down], 1);
-      EXPECT_EQ(kinds[furniture::stairs_up], 1);
-      EXPECT_EQ(kinds[furniture::teleporter], level == 6 || level == 8 ? 2 : 0);
+      for (uint32_t seed = 1; seed <= 15; ++seed) {
+        const uint32_t run_seed = seed * 7919u + static_cast<uint32_t>(level);
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(run_seed) +
+                     (rooms_only ? " rooms only" : ""));
+        error_log.clear();
+        ASSERT_TRUE(generate_shipped_dungeon(level, run_seed));
+        ASSERT_TRUE(error_log.empty()) << error_log[1];
+        std::map<int, int> kinds;
+        std::set<std::pair<int, int>> cells;
+        for (int i = 1; i <= portals.highest(); ++i) {
+          const PortalRecord& portal = portals[i];
+          if (portal.portal_level != level) continue;
+          ASSERT_TRUE(is_floor(portal.portal_x, portal.portal_y, 0)) << "portal " << i;
+          const MapCell& cell = map_cells(portal.portal_x, portal.portal_y);
+          EXPECT_TRUE(is_area(cell.area_index) && areas[cell.area_index].kind != 0) << "portal " << i;
+          EXPECT_TRUE(cells.insert({portal.portal_x, portal.portal_y}).second) << "portal " << i << " shares its cell";
+          ++kinds[portal.placement.stuff_id];
+          if (portal.placement.stuff_id == furniture::stairs_down)
+            EXPECT_EQ(cell.furniture, furniture::stairs_down) << "portal " << i;
+        }
+        EXPECT_EQ(kinds[furniture::stairs_down], 1);
+        EXPECT_EQ(kinds[furniture::stairs_up], 1);
+        EXPECT_EQ(kinds[furniture::teleporter], level == 6 || level == 8 ? 2 : 0);
+      }
+      level_table[level] = shipped;
     }
   }
 }
