@@ -1,6 +1,5 @@
 #include "Generate_Dungeon.h"
 
-#include "Cell_Raster.h"
 #include "GAME_Dice.h"
 #include "GAME_Level.h"
 #include "Generation_Commands.h"
@@ -26,19 +25,17 @@ bool generate_dungeon(WindowState& state) {
     disable_busy_set(state);
     refresh_window(state);
   }
+  map_options = state.options;
   try {
-    // A failed build has shut the engine down: the controls stay disabled.
-    if (!setup_level(1)) return false;
+    // A failed set-up has shut the engine down: the controls stay disabled.
+    if (!set_up_loaded_level()) return false;
   } catch (...) {
     // A range error ends this map, not the window: the controls come back
     // while the window reports the error.
     if (single) restore_busy_set(state);
     throw;
   }
-  step_mode_active = false;
   state.map_level = current_level.level_index;
-  map_options = state.options;
-  draw_cell_raster();
   if (single) {
     draw_map_view(state, false);
     restore_busy_set(state);

@@ -1,6 +1,5 @@
 #include "Step_Mode.h"
 
-#include "GAME_Dice.h"
 #include "GAME_Dungeon.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
@@ -9,31 +8,6 @@
 #include "Map_View_Commands.h"
 
 namespace {
-
-// What a level creation does before its attempts, for the one dungeon of
-// step mode: the wall and floor blocks of the level.
-void begin_step_level() {
-  DungeonSettings& settings = current_level.dungeon;
-  const BlockPair natural = settings.natural_blocks[random_int(settings.natural_block_count) + 1];
-  settings.natural_wall = natural.wall;
-  settings.natural_floor = natural.floor;
-  const BlockPair built = settings.built_blocks[random_int(settings.built_block_count) + 1];
-  settings.built_wall = built.wall;
-  settings.built_floor = built.floor;
-}
-
-// The finalization of the stepped dungeon. False when the engine began
-// shutting down.
-bool finish_step_level() {
-  finalize_dungeon(1);
-  if (shutting_down) return false;
-  update_all_door_states();
-  clear_marks();
-  stencil_layer.clear();
-  dungeon.current_x = 0;
-  dungeon.current_y = 0;
-  return true;
-}
 
 void set_step_buttons(WindowState& state, bool step, bool finalize) {
   set_enabled(state, "Step_Button", step);
@@ -46,7 +20,7 @@ bool start_step_mode(WindowState& state) {
   set_step_buttons(state, false, false);
   state.map_level = 0;  // a stepped map is not the map of its seed
   if (!choose_and_load_level(state)) return false;
-  begin_step_level();
+  start_level_creation(1);
   create_dungeon(1);
   set_enabled(state, "Step_Button", true);
   state.focus_request = "Step_Button";
@@ -75,7 +49,7 @@ bool step_dungeon(WindowState& state) {
 
 bool finalize_step_mode(WindowState& state) {
   set_step_buttons(state, false, false);
-  if (!finish_step_level()) return false;
+  if (!finalize_step_mode_level(1)) return false;
   step_mode_active = false;
   draw_map_view(state, true);
   return true;

@@ -104,7 +104,7 @@ TEST_F(AppGeneration, GenerateDrawsTheLevelChoiceThenBuildsWithTheBusySetDisable
     EXPECT_EQ(state.map_seed, seed);
     EXPECT_EQ(uint32_t(engine_state.generation_seed), after_choice) << "exactly one draw before the level is built";
     EXPECT_EQ(current_level.level_index, generated_levels[choice]);
-    EXPECT_EQ(finished_map_problem(), "");
+    EXPECT_EQ(finished_level_problem(), "");
 
     EXPECT_EQ(status_while_busy, please_wait_text);
     EXPECT_TRUE(enabled_while_busy.empty()) << enabled_while_busy.front();
@@ -130,16 +130,24 @@ TEST_F(AppGeneration, ASingleRoomKindBuildsAMapOfRoomsOnly) {
   use_custom_settings(state, true);
   state.panel = PanelValues{};
   state.panel[area_kind::room] = {5, 0, 3};
-  rand_seed = 12;
-  ASSERT_TRUE(generate_dungeon(state));
-  EXPECT_EQ(kind_values(level_table[current_level.level_index].dungeon, area_kind::room), (KindValues{5, 100, 0}));
-  EXPECT_EQ(state.panel[area_kind::room], (KindValues{5, 0, 3}));
-  int rooms = 0;
-  for (int area = 1; area < dungeon.area_counter; ++area) {
-    EXPECT_EQ(areas[area].kind, area_kind::room) << "area " << area;
-    rooms += areas[area].kind == area_kind::room;
+  for (const int level : {3, 4, 6, 8}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    state.fixed_level = level;
+    rand_seed = 12;
+    ASSERT_TRUE(generate_dungeon(state));
+    EXPECT_EQ(kind_values(level_table[level].dungeon, area_kind::room), (KindValues{5, 100, 0}));
+    EXPECT_EQ(state.panel[area_kind::room], (KindValues{5, 0, 3}));
+    // The free choice takes rooms only: no circular, ellipse, polygon,
+    // tunnel or cave area. Joining corridors and the template areas of the
+    // level's contents may still be added.
+    int rooms = 0;
+    for (int area = 1; area < dungeon.area_counter; ++area) {
+      const int kind = areas[area].kind;
+      rooms += kind == area_kind::room;
+      EXPECT_FALSE(kind >= area_kind::circular && kind <= area_kind::cave) << "area " << area << " of kind " << kind;
+    }
+    EXPECT_GT(rooms, 4);
   }
-  EXPECT_GT(rooms, 3);
 }
 
 bool stencil_is_clear() {
@@ -176,6 +184,8 @@ TEST_F(AppGeneration, FinalizedStepModeIsAFinishedMap) {
   EXPECT_FALSE(is_enabled(state, "Step_Button"));
   EXPECT_FALSE(is_enabled(state, "FinalizeStep_Button"));
   EXPECT_TRUE(stencil_is_clear());
+  // The dungeon and its furniture as a generation leaves them; counting the
+  // areas' cells is no part of step mode's finalization.
   EXPECT_EQ(finished_map_problem(), "");
 }
 

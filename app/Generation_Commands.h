@@ -1,5 +1,5 @@
-// The generator's start-up and its "Generate dungeon" path without any
-// toolkit, shared by the window and the command line.
+// The generator's start-up and its "Generate dungeon" path over the engine
+// alone, shared by the window's commands, the command line and the tests.
 #pragma once
 
 #include "Range_Check.h"
@@ -22,7 +22,12 @@ int choose_level_index();
 // outside the table is a range error.
 void load_level(int level);
 
+// Sets the loaded level up with call depth 1 (setup_level); when that
+// succeeds, step mode ends and the raster is drawn with map_options. False
+// when the set-up failed (the engine is then shutting down).
+bool set_up_loaded_level();
+
 // "Generate dungeon" without the window: level 0 draws the window's random
-// choice, any other level is taken as given; the level is loaded and set
-// up with call depth 1 (setup_level), step mode ends and the raster is drawn. Returns false when the set-up failed.
+// choice, any other level is taken as given; the level is loaded and set up.
+// False when the set-up failed.
 bool generate_dungeon(int level);

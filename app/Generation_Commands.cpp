@@ -38,10 +38,14 @@ void load_level(int level) {
   prepare_generation();
 }
 
-bool generate_dungeon(int level) {
-  load_level(level == 0 ? choose_level_index() : level);
+bool set_up_loaded_level() {
   if (!setup_level(1)) return false;
   step_mode_active = false;
   draw_cell_raster();
   return true;
+}
+
+bool generate_dungeon(int level) {
+  load_level(level == 0 ? choose_level_index() : level);
+  return set_up_loaded_level();
 }
