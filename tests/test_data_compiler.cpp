@@ -229,6 +229,15 @@ std::string cells_as_text(const AreaTemplate& t, int width, int height) {
   return text;
 }
 
+// Found by fuzzing: a line of blanks other than spaces and tabs (CR, form
+// feed, vertical tab) reached the statement reader with no words.
+TEST(TemplateSource, LinesOfOtherBlanksAreSkipped) {
+  for (const char* blanks : {"\r\r\n", "\f\n", "\v \n"}) {
+    const std::string source = std::string(blanks) + good_template;
+    EXPECT_EQ(read_template(source, "t.txt").record.name.str(), "vt_small") << int(blanks[0]);
+  }
+}
+
 TEST(TemplateSource, GridSymbolsExitsAndZonesBecomeTheRecord) {
   const AreaTemplate t = read_template(good_template, "vt_small.txt").record;
   EXPECT_EQ(t.name.str(), "vt_small");

@@ -146,6 +146,7 @@ void TemplateParser::parse(std::string_view text) {
     std::istringstream split(raw);
     std::vector<std::string> words;
     for (std::string word; split >> word;) words.push_back(word);
+    if (words.empty()) continue;  // a line of other blanks (CR, form feed): nothing to read
     statement(words, line);
   }
 }
