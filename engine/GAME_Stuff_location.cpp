@@ -2,7 +2,7 @@
 // of find_location) and add_stuff, which places the copies of a
 // specification. The choice of a cell inside the area lives in
 // GAME_Stuff_location_spot.cpp, the special-stuff blocks in
-// GAME_Stuff_location_special.cpp.
+// GAME_Stuff_location_blocks.cpp.
 #include "GAME_Stuff.h"
 #include "GAME_Stuff_location_internal.h"
 
