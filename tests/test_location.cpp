@@ -17,6 +17,7 @@
 #include "GAME_Stuff.h"
 #include "level_fixture.h"
 #include "map_text.h"
+#include "placement_fixture.h"
 
 namespace {
 
@@ -44,33 +45,9 @@ LocationSpec furniture_spec(int furniture, int spot_mode) {
   return spec;
 }
 
-class LocationTest : public ::testing::Test {
+class LocationTest : public PlacementFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/location_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    program_folder = folder_ + "/";
-    LevelRecord level = default_level_record();
-    level.level_map_size = 30;
-    install_level(level);
-    reset_test_map(30);
-    furniture_tiles.clear();
-    contents.clear();
-    portals.clear();
-    error_log.clear();
-    shutting_down = false;
-    set_message_box_handler([this](const std::string& text) { shown_.push_back(text); });
-    rand_seed = 4242;
-  }
-  void TearDown() override {
-    set_message_box_handler({});
-    error_log.clear();
-    shutting_down = false;
-    contents.clear();
-    program_folder.clear();
-    std::filesystem::remove_all(folder_);
-  }
+  LocationTest() : PlacementFixture(4242) {}
 
   // Paints a picture as area `number` of the kind and registers it with the
   // picture's bounding rectangle and its floor cells as cell count.
@@ -93,8 +70,6 @@ class LocationTest : public ::testing::Test {
   }
   static void put(int x, int y, int furniture) { map_cells(x, y).furniture = narrow<uint8_t>(furniture); }
 
-  std::string folder_;
-  std::vector<std::string> shown_;
 };
 
 constexpr std::string_view room_9x7 = R"(

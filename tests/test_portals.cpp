@@ -18,6 +18,7 @@
 #include "GAME_Stuff.h"
 #include "level_fixture.h"
 #include "map_text.h"
+#include "placement_fixture.h"
 #include "shipped_data.h"
 
 namespace {
@@ -33,37 +34,9 @@ constexpr std::string_view room_9x9 = R"(
 #.......#
 #########)";
 
-class PortalTest : public ::testing::Test {
+class PortalTest : public PlacementFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/portal_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    program_folder = folder_ + "/";
-    LevelRecord level = default_level_record();
-    level.level_map_size = 30;
-    install_level(level);
-    reset_test_map(30);
-    furniture_tiles.clear();
-    contents.clear();
-    portals.clear();
-    error_log.clear();
-    shutting_down = false;
-    engine_state.arrival_portal = 0;
-    engine_state.arrival_kind = 0;
-    set_message_box_handler([this](const std::string& text) { shown_.push_back(text); });
-    rand_seed = 777;
-  }
-  void TearDown() override {
-    set_message_box_handler({});
-    error_log.clear();
-    shutting_down = false;
-    portals.clear();
-    engine_state.arrival_portal = 0;
-    engine_state.arrival_kind = 0;
-    program_folder.clear();
-    std::filesystem::remove_all(folder_);
-  }
+  PortalTest() : PlacementFixture(777) {}
 
   // Room `number` of 7 x 7 floor cells with its corner at (x, y).
   static void add_room(int number, int x, int y) {
@@ -85,8 +58,6 @@ class PortalTest : public ::testing::Test {
     return index;
   }
 
-  std::string folder_;
-  std::vector<std::string> shown_;
 };
 
 // The fields one relaxation round changed, as "field=value".

@@ -1,0 +1,25 @@
+// A fixture for tests that place things on a small hand-made level: a
+// scratch program folder, a 30-cell level record installed as the current
+// level, an empty map and empty furniture, content and portal tables, and the
+// engine's message boxes collected in shown_ instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PlacementFixture : public ::testing::Test {
+ protected:
+  // Starts the random generator at `seed` after the set-up.
+  explicit PlacementFixture(uint32_t seed) : seed_(seed) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string folder_;
+  std::vector<std::string> shown_;
+
+ private:
+  uint32_t seed_;
+};
