@@ -81,17 +81,6 @@ constexpr std::string_view room_9x7 = R"(
 #.......#
 #########)";
 
-constexpr std::string_view room_9x9 = R"(
-#########
-#.......#
-#.......#
-#.......#
-#.......#
-#.......#
-#.......#
-#.......#
-#########)";
-
 // ---- Choosing the area --------------------------------------------------------
 
 TEST_F(LocationTest, FindLocationTakesTheAreaTheOrderAsksFor) {

@@ -23,17 +23,6 @@
 
 namespace {
 
-constexpr std::string_view room_9x9 = R"(
-#########
-#.......#
-#.......#
-#.......#
-#.......#
-#.......#
-#.......#
-#.......#
-#########)";
-
 class PortalTest : public PlacementFixture {
  protected:
   PortalTest() : PlacementFixture(777) {}
@@ -315,8 +304,9 @@ TEST(ShippedPortals, EveryGeneratedLevelHasItsStairsAndTeleporters) {
           EXPECT_TRUE(is_area(cell.area_index) && areas[cell.area_index].kind != 0) << "portal " << i;
           EXPECT_TRUE(cells.insert({portal.portal_x, portal.portal_y}).second) << "portal " << i << " shares its cell";
           ++kinds[portal.placement.stuff_id];
-          if (portal.placement.stuff_id == furniture::stairs_down)
+          if (portal.placement.stuff_id == furniture::stairs_down) {
             EXPECT_EQ(cell.furniture, furniture::stairs_down) << "portal " << i;
+          }
         }
         EXPECT_EQ(kinds[furniture::stairs_down], 1);
         EXPECT_EQ(kinds[furniture::stairs_up], 1);

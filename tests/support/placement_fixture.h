@@ -8,7 +8,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A room of 7 x 7 floor cells inside its walls, as map text.
+inline constexpr std::string_view room_9x9 = R"(
+#########
+#.......#
+#.......#
+#.......#
+#.......#
+#.......#
+#.......#
+#.......#
+#########)";
 
 class PlacementFixture : public ::testing::Test {
  protected:
