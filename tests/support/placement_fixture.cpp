@@ -16,6 +16,7 @@ void PlacementFixture::SetUp() {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   folder_ = pattern;
   program_folder = folder_ + "/";
+  user_folder = program_folder;
   LevelRecord level = default_level_record();
   level.level_map_size = 30;
   install_level(level);
@@ -40,5 +41,6 @@ void PlacementFixture::TearDown() {
   engine_state.arrival_portal = 0;
   engine_state.arrival_kind = 0;
   program_folder.clear();
+  user_folder.clear();
   std::filesystem::remove_all(folder_);
 }

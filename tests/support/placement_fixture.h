@@ -1,5 +1,6 @@
 // A fixture for tests that place things on a small hand-made level: a
-// scratch program folder, a 30-cell level record installed as the current
+// scratch program folder (also the user folder, so the error log of a fatal
+// report lands there), a 30-cell level record installed as the current
 // level, an empty map and empty furniture, content and portal tables, and the
 // engine's message boxes collected in shown_ instead of shown.
 #pragma once
