@@ -190,6 +190,7 @@ TEST(ContentLight, AnAreaOutsideTheTableIsFatal) {
   const auto folder = std::filesystem::temp_directory_path() / "dungeon_contents";
   std::filesystem::create_directories(folder);
   program_folder = folder.string() + "/";
+  user_folder = program_folder;
   std::string shown;
   set_message_box_handler([&shown](const std::string& text) { shown += text; });
   shutting_down = false;

@@ -35,6 +35,7 @@ class LevelBuild : public testing::Test {
     const auto folder = std::filesystem::temp_directory_path() / "dungeon_level_build";
     std::filesystem::create_directories(folder / "Data");
     program_folder = folder.string() + "/";
+    user_folder = program_folder;
     shutting_down = false;
     error_log.clear();
     set_message_box_handler([this](const std::string& text) { shown += text; });
