@@ -263,13 +263,18 @@ void link_areas(int a, int b) {
   const int b_kind = areas[b].kind;
   int free_slot = 0;
   int corridor_slot = 0;
+  // The neighbours fill the slots from 1 without gaps, so the first empty
+  // slot ends the list.
   for (int s = 1; s <= neighbour_slots; ++s) {
+    if (area.neighbours[s] == 0) {
+      free_slot = s;
+      break;
+    }
     if (area.neighbours[s] == b) {
       area.neighbour_touch[s] = narrow<uint8_t>(area.neighbour_touch[s] + 1);
       area.flags[multi_touch_flag] = 1;
       return;
     }
-    if (free_slot == 0 && area.neighbours[s] == 0) free_slot = s;
     if (corridor_slot == 0 && b_kind != area_kind::corridor &&
         area.neighbour_kind[s] == area_kind::corridor)
       corridor_slot = s;
@@ -377,20 +382,41 @@ void account_passage_cell(int x, int y) {
   }
 }
 
+// False only for cells that are neither a door, a secret door nor a
+// doorway: a wall without a secret door, or a floor without door
+// furniture whose two pairs of opposite neighbours are not one floor pair
+// and one wall pair. An inner cell's neighbours are all on the map.
+bool may_be_passage(int x, int y) {
+  const MapCell& cell = map_cells(x, y);
+  const int f = cell.furniture;
+  if (f == furniture::door_secret) return true;
+  if (cell.block <= 50) return false;
+  if (f >= furniture::door && f <= furniture::door_cell) return true;
+  const bool west = is_floor_cell(x - 1, y), east = is_floor_cell(x + 1, y);
+  const bool north = is_floor_cell(x, y - 1), south = is_floor_cell(x, y + 1);
+  return (west && east && !north && !south) || (north && south && !west && !east);
+}
+
 void update_passable_exits(AreaRecord& area) {
   area.passable_exit_count = area.open_exit_count + area.open_door_count;
 }
 
 }  // namespace
 
+// Only floor cells and secret doors can be passages, and only door
+// furniture has a door state: the scans read the cell once and leave every
+// other cell at that, in the same order as a full test of every cell.
 void update_all_door_states() {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_door_states(areas[i]);
   for (int x = 2; x <= map_size - 1; ++x)
-    for (int y = 2; y <= map_size - 1; ++y) account_passage_cell(x, y);
+    for (int y = 2; y <= map_size - 1; ++y)
+      if (may_be_passage(x, y)) account_passage_cell(x, y);
   for (int x = 1; x <= map_size; ++x)
-    for (int y = 1; y <= map_size; ++y)
-      if (is_door(x, y, -1, 0)) update_area_door_state(x, y, false, 0);
+    for (int y = 1; y <= map_size; ++y) {
+      const int f = map_cells(x, y).furniture;
+      if (f >= furniture::door && f <= furniture::door_cell) update_area_door_state(x, y, false, 0);
+    }
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;
