@@ -3,6 +3,7 @@
 // calls except the area fields it writes.
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <vector>
 
 #include "GAME_Global.h"
@@ -34,30 +35,33 @@ void reset_area_exits(AreaRecord& area) {
 // calculation off the wide map cells and lets a repeated calculation be
 // recognised by comparing two of these.
 struct ExitInputs {
+  using Column = CheckedArray<uint16_t, 1, map_storage>;
   int size = 0;
-  CheckedGrid<uint16_t, map_storage> cells{};
+  CheckedArray<Column, 1, map_storage> columns{};
 
+  uint16_t cell(int x, int y) const { return columns[x][y]; }
   void read_map() {
     size = map_size;
-    for (int x = 1; x <= map_size; ++x)
+    for (int x = 1; x <= map_size; ++x) {
+      Column& column = columns[x];
       for (int y = 1; y <= map_size; ++y) {
         const MapCell& cell = map_cells(x, y);
-        cells(x, y) = cell.block > 50 ? static_cast<uint16_t>(cell.area_index + 1) : 0;
+        column[y] = cell.block > 50 ? static_cast<uint16_t>(cell.area_index + 1) : 0;
       }
+    }
   }
+  // Whole columns are compared; a column's cells beyond the map only make
+  // a repeated calculation look new, which costs time but changes nothing.
   bool operator==(const ExitInputs& other) const {
-    if (size != other.size) return false;
-    for (int x = 1; x <= size; ++x)
-      for (int y = 1; y <= size; ++y)
-        if (cells(x, y) != other.cells(x, y)) return false;
-    return true;
+    return size == other.size &&
+           std::memcmp(&columns[1], &other.columns[1], static_cast<size_t>(size) * sizeof(Column)) == 0;
   }
   // Whether (x, y) is a floor cell of `own` that the inner-map scan visits
   // before (bx, by) does, i.e. earlier in x-major order.
   bool visited_earlier(int own, int x, int y, int bx, int by) const {
     if (!in_bounds(x, 2, size - 1) || !in_bounds(y, 2, size - 1)) return false;
     if (x > bx || (x == bx && y >= by)) return false;
-    return cells(x, y) == own + 1;
+    return cell(x, y) == own + 1;
   }
   // Whether the outside cell (nx, ny) has already been counted for area
   // `own` by a floor cell of `own` scanned before (bx, by). The scan reaches
@@ -229,15 +233,20 @@ void calculate_area_exits(int depth) {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
   for (int x = 2; x <= map_size - 1; ++x) {
+    const ExitInputs::Column &west = inputs.columns[x - 1], &here = inputs.columns[x],
+                             &east = inputs.columns[x + 1];
     for (int y = 2; y <= map_size - 1; ++y) {
-      const int input = inputs.cells(x, y);
+      const int input = here[y];
       const int own = input - 1;
       if (own <= 0 || own > highest) continue;
+      // The four neighbours in direction order: north, east, south, west.
+      const int around[4] = {here[y - 1], east[y], here[y + 1], west[y]};
+      if (around[0] == input && around[1] == input && around[2] == input && around[3] == input) continue;
       for (int d = 1; d <= 4; ++d) {
+        const int outside = around[d - 1];
+        if (outside == 0 || outside == input) continue;
         const int nx = x + direction_step[d].dx;
         const int ny = y + direction_step[d].dy;
-        const int outside = inputs.cells(nx, ny);
-        if (outside == 0 || outside == input) continue;
         if (inputs.counted_before(own, nx, ny, x, y)) continue;
         count_exit_cell(own, nx, ny);
       }
