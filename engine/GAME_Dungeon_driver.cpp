@@ -3,7 +3,6 @@
 // and the probes that keep the free choice from running corridors into
 // trouble.
 #include <algorithm>
-#include <bitset>
 #include <vector>
 
 #include "GAME_Dice.h"
@@ -286,23 +285,25 @@ int first_pending_force_area() {
 
 namespace {
 
-using TagSet = std::bitset<tag_count + 1>;
+// Tag j is bit j - 1.
+using TagSet = uint64_t;
+static_assert(tag_count <= 64);
 
 TagSet tag_set(const CheckedArray<uint8_t, 1, tag_count>& flags) {
-  TagSet set;
-  for (int j = 1; j <= tag_count; ++j)
-    if (flags[j] != 0) set.set(static_cast<size_t>(j));
+  TagSet set = 0;
+  int bit = 0;
+  for (const uint8_t flag : flags) set |= static_cast<TagSet>(flag != 0) << bit++;
   return set;
 }
 
 // With a tag, the template carries it; without, none of its tags is
 // excluded from the category and at least one is included.
-bool tags_in_category(const TagSet& tags, int tag, const TagSet& include, const TagSet& exclude) {
+bool tags_in_category(TagSet tags, int tag, TagSet include, TagSet exclude) {
   if (tag > 0) {
     check_index(tag, 1, tag_count);
-    return tags.test(static_cast<size_t>(tag));
+    return (tags >> (tag - 1) & 1) != 0;
   }
-  return (tags & exclude).none() && (tags & include).any();
+  return (tags & exclude) == 0 && (tags & include) != 0;
 }
 
 }  // namespace
