@@ -3,6 +3,9 @@
 // and the probes that keep the free choice from running corridors into
 // trouble.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "GAME_Dice.h"
@@ -289,10 +292,25 @@ namespace {
 using TagSet = uint64_t;
 static_assert(tag_count <= 64);
 
+// Bit k of the result is set when byte k of the word is not zero.
+uint64_t nonzero_bytes(uint64_t word) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+  const uint64_t flagged = (((word & low7) + low7) | word) & high;  // bit 7 of each non-zero byte
+  return ((flagged >> 7) * 0x0102040810204080ull) >> 56;           // gathered into the top byte
+}
+
+// The tag flags eight at a time (templates are measured thousands of times
+// per map); byte k of a word read from memory is its bits 8k..8k+7.
+static_assert(std::endian::native == std::endian::little);
 TagSet tag_set(const CheckedArray<uint8_t, 1, tag_count>& flags) {
+  std::array<uint8_t, 64> bytes{};
+  std::memcpy(bytes.data(), flags.begin(), tag_count);
   TagSet set = 0;
-  int bit = 0;
-  for (const uint8_t flag : flags) set |= static_cast<TagSet>(flag != 0) << bit++;
+  for (int word = 0; word < 8; ++word) {
+    uint64_t value = 0;
+    std::memcpy(&value, bytes.data() + 8 * word, sizeof value);
+    set |= nonzero_bytes(value) << (8 * word);
+  }
   return set;
 }
 
