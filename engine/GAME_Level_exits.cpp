@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "GAME_Global.h"
@@ -35,26 +37,24 @@ void reset_area_exits(AreaRecord& area) {
 // calculation off the wide map cells and lets a repeated calculation be
 // recognised by comparing two of these.
 struct ExitInputs {
-  using Column = CheckedArray<uint16_t, 1, map_storage>;
   int size = 0;
-  CheckedArray<Column, 1, map_storage> columns{};
+  CheckedGrid<uint16_t, map_storage> cells{};
 
-  uint16_t cell(int x, int y) const { return columns[x][y]; }
+  uint16_t cell(int x, int y) const { return cells(x, y); }
   void read_map() {
     size = map_size;
-    for (int x = 1; x <= map_size; ++x) {
-      Column& column = columns[x];
-      for (int y = 1; y <= map_size; ++y) {
-        const MapCell& cell = map_cells(x, y);
-        column[y] = cell.block > 50 ? static_cast<uint16_t>(cell.area_index + 1) : 0;
-      }
+    for (int x = 1; x <= size; ++x) {
+      const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
+      const std::span<uint16_t> to = cells.column_run(x, 1, size);
+      for (size_t i = 0; i < to.size(); ++i)
+        to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
     }
   }
   // Whole columns are compared; a column's cells beyond the map only make
   // a repeated calculation look new, which costs time but changes nothing.
   bool operator==(const ExitInputs& other) const {
     return size == other.size &&
-           std::memcmp(&columns[1], &other.columns[1], static_cast<size_t>(size) * sizeof(Column)) == 0;
+           std::memcmp(cells.cells, other.cells.cells, static_cast<size_t>(size) * sizeof cells.cells[0]) == 0;
   }
   // Whether (x, y) is a floor cell of `own` that the inner-map scan visits
   // before (bx, by) does, i.e. earlier in x-major order.
@@ -233,14 +233,16 @@ void calculate_area_exits(int depth) {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
   for (int x = 2; x <= map_size - 1; ++x) {
-    const ExitInputs::Column &west = inputs.columns[x - 1], &here = inputs.columns[x],
-                             &east = inputs.columns[x + 1];
+    const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, map_size),
+                                    here = inputs.cells.column_run(x, 1, map_size),
+                                    east = inputs.cells.column_run(x + 1, 1, map_size);
     for (int y = 2; y <= map_size - 1; ++y) {
-      const int input = here[y];
+      const size_t i = static_cast<size_t>(y - 1);
+      const int input = here[i];
       const int own = input - 1;
       if (own <= 0 || own > highest) continue;
       // The four neighbours in direction order: north, east, south, west.
-      const int around[4] = {here[y - 1], east[y], here[y + 1], west[y]};
+      const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
       if (around[0] == input && around[1] == input && around[2] == input && around[3] == input) continue;
       for (int d = 1; d <= 4; ++d) {
         const int outside = around[d - 1];
