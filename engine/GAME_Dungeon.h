@@ -341,6 +341,11 @@ inline int round_half_even(double value) { return static_cast<int>(std::nearbyin
 // Shape primitives on stencil_layer; "fits" means every cell is on the map
 // and none lies on dug_layer.
 bool draw_rect_stencil(int x1, int y1, int x2, int y2, int floor, int wall);
+// One try of a builder that draws the built rectangle r: draw_rect_stencil
+// with the built floor and wall. A try that neither fits nor is the last
+// leaves the stencil blank, as the next try's clear would: only the stencil
+// of a fitting or last try is ever looked at.
+bool try_rect_stencil(const CellRect& r, bool last_try);
 bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor);
 bool flood_fill_stencil(int x, int y, int value);
 // The cells the last flood_fill_stencil visited, the start first, in fill

@@ -117,8 +117,7 @@ bool create_room(int x, int y, int dir, int depth) {
     stencil_layer.clear();
     const bool centred = dungeon.corridor_width > 1 || breadth == 5;
     const CellRect r = room_rect_at_mark(x, y, dir, breadth, depth_len, centred);
-    dungeon.area_placed =
-        draw_rect_stencil(r.x1, r.y1, r.x2, r.y2, dungeon.built_floor, dungeon.built_wall);
+    dungeon.area_placed = try_rect_stencil(r, tries == 1);
     if (dungeon.area_placed != 0) break;
     --tries;
     if (!capping) continue;

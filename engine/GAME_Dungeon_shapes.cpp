@@ -149,6 +149,26 @@ bool draw_rect_stencil(int x1, int y1, int x2, int y2, int floor, int wall) {
   return fits;
 }
 
+namespace {
+
+// Whether every cell of the rectangle is on the map and none is dug.
+bool rect_fits(const CellRect& r) {
+  if (r.x1 > r.x2 || r.y1 > r.y2) return true;
+  if (!on_map(r.x1, r.y1, 0) || !on_map(r.x2, r.y2, 0)) return false;
+  for (int x = r.x1; x <= r.x2; ++x) {
+    const std::span<const uint8_t> column = std::as_const(dug_layer).column_run(x, r.y1, r.y2);
+    if (std::any_of(column.begin(), column.end(), [](uint8_t dug) { return dug != 0; })) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool try_rect_stencil(const CellRect& r, bool last_try) {
+  if (!last_try && !rect_fits(r)) return false;
+  return draw_rect_stencil(r.x1, r.y1, r.x2, r.y2, dungeon.built_floor, dungeon.built_wall);
+}
+
 bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
   build_geometry_tables(r);
   bool fits = true;
