@@ -68,9 +68,11 @@ void draw_template_cells(const AreaTemplate& tpl, BlockPair blocks) {
   for (int u = 1; u <= template_side; ++u) {
     const auto& row = tpl.cells[u];
     if (blank_row(row)) continue;
-    for (int v = 1; v <= template_side; ++v)
-      if (const int block = code_block(tpl.cells[u][v], blocks); block != 0)
-        stencil_layer(u, v) = narrow<uint8_t>(block);
+    for (int v = 1; v <= template_side; ++v) {
+      const int code = row[v];
+      if (code == 0) continue;
+      if (const int block = code_block(code, blocks); block != 0) stencil_layer(u, v) = narrow<uint8_t>(block);
+    }
   }
 }
 

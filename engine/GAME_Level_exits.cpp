@@ -456,8 +456,8 @@ void update_all_door_states() {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;
     update_passable_exits(area);
-    for (int s = 1; s <= neighbour_slots; ++s)
-      if (area.neighbours[s] != 0 && area.neighbour_passage[s] == 0) area.neighbour_passage[s] = 1;
+    for (int s = 1; s <= neighbour_slots && area.neighbours[s] != 0; ++s)
+      if (area.neighbour_passage[s] == 0) area.neighbour_passage[s] = 1;
   }
 }
 
