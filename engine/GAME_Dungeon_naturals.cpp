@@ -74,11 +74,13 @@ class PaintedFloor {
     }
     return cell;
   }
+  // Hangs a's region under b's root: a cell just added joins the region
+  // beside it without making that region's cells one step deeper.
   void join(int a, int b) {
     a = root(a), b = root(b);
     if (a == b) return;
-    parent_[b] = a;
-    tainted_[a] = tainted_[a] || tainted_[b];
+    parent_[a] = b;
+    tainted_[b] = tainted_[a] || tainted_[b];
   }
 
   uint32_t generation_ = 0;
