@@ -266,7 +266,7 @@ inline constexpr int multi_touch_flag = 1;
 // Slot 0 is never used; areas are numbered 1..255 in creation order.
 extern CheckedTable<AreaRecord> areas;
 
-bool is_area(int number);
+inline bool is_area(int number) { return number >= 1 && number <= areas.highest(); }
 void empty_areas();
 void add_to_areas(int number, int anchor_x, int anchor_y, int direction, int x1, int y1, int x2,
                   int y2, int kind, int cell_count, int template_index, int depth);
