@@ -3,6 +3,10 @@
 // and the probes that keep the free choice from running corridors into
 // trouble.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
 
 #include "GAME_Dice.h"
 #include "GAME_Dungeon.h"
@@ -282,20 +286,63 @@ int first_pending_force_area() {
   return 0;
 }
 
+namespace {
+
+// Tag j is bit j - 1.
+using TagSet = uint64_t;
+static_assert(tag_count <= 64);
+
+// Bit k of the result is set when byte k of the word is not zero.
+uint64_t nonzero_bytes(uint64_t word) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+  const uint64_t flagged = (((word & low7) + low7) | word) & high;  // bit 7 of each non-zero byte
+  return ((flagged >> 7) * 0x0102040810204080ull) >> 56;           // gathered into the top byte
+}
+
+// The tag flags eight at a time (templates are measured thousands of times
+// per map); byte k of a word read from memory is its bits 8k..8k+7.
+static_assert(std::endian::native == std::endian::little);
+TagSet tag_set(const CheckedArray<uint8_t, 1, tag_count>& flags) {
+  std::array<uint8_t, 64> bytes{};
+  std::memcpy(bytes.data(), flags.begin(), tag_count);
+  TagSet set = 0;
+  for (int word = 0; word < 8; ++word) {
+    uint64_t value = 0;
+    std::memcpy(&value, bytes.data() + 8 * word, sizeof value);
+    set |= nonzero_bytes(value) << (8 * word);
+  }
+  return set;
+}
+
+// With a tag, the template carries it; without, none of its tags is
+// excluded from the category and at least one is included.
+bool tags_in_category(TagSet tags, int tag, TagSet include, TagSet exclude) {
+  if (tag > 0) {
+    check_index(tag, 1, tag_count);
+    return (tags >> (tag - 1) & 1) != 0;
+  }
+  return (tags & exclude) == 0 && (tags & include) != 0;
+}
+
+}  // namespace
+
 // Numbers the usable templates of each counted category 1..n in table
 // order (candidate number per template, total in template_candidates).
 void count_template_candidates(int category, int tag, int size_limit, bool reset_dungeon_counts,
                                bool reset_excluded) {
   const int count = template_count();
+  std::vector<TagSet> template_tags(static_cast<size_t>(count + 1));
   for (int t = 1; t <= count; ++t) {
     AreaTemplate& tpl = area_templates[t];
     tpl.candidate.fill(0);
     if (reset_dungeon_counts) tpl.uses_in_dungeon = 0;
     if (reset_excluded) tpl.excluded = 0;
+    template_tags[static_cast<size_t>(t)] = tag_set(tpl.tags);
   }
   dungeon.template_candidates.fill(0);
   for (int k = 1; k <= 3; ++k) {
     if (category != 0 && k != category) continue;
+    const TagSet include = tag_set(dungeon.include_tags[k]), exclude = tag_set(dungeon.exclude_tags[k]);
     int j = 0;
     for (int t = 1; t <= count; ++t) {
       AreaTemplate& tpl = area_templates[t];
@@ -303,7 +350,7 @@ void count_template_candidates(int category, int tag, int size_limit, bool reset
       if (tpl.max_since_reset != 0 && tpl.uses_since_reset >= tpl.max_since_reset) continue;
       if (tpl.excluded != 0) continue;
       if (size_limit != 0 && tpl.size > size_limit) continue;
-      if (!template_in_category(t, k, tag)) continue;
+      if (!tags_in_category(template_tags[static_cast<size_t>(t)], tag, include, exclude)) continue;
       tpl.candidate[k] = narrow<uint16_t>(++j);
     }
     dungeon.template_candidates[k] = narrow<uint16_t>(j);
@@ -318,15 +365,8 @@ int pick_template_candidate(int category) {
 }
 
 bool template_in_category(int template_index, int category, int tag) {
-  const AreaTemplate& tpl = area_templates[template_index];
-  if (tag > 0) return tpl.tags[tag] != 0;
-  bool included = false;
-  for (int j = 1; j <= tag_count; ++j) {
-    if (tpl.tags[j] == 0) continue;
-    if (dungeon.exclude_tags[category][j] != 0) return false;
-    if (dungeon.include_tags[category][j] != 0) included = true;
-  }
-  return included;
+  return tags_in_category(tag_set(area_templates[template_index].tags), tag,
+                          tag_set(dungeon.include_tags[category]), tag_set(dungeon.exclude_tags[category]));
 }
 
 // Walking from (x, y) in dir over unclaimed cells, the first claimed cell

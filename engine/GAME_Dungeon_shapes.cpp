@@ -67,6 +67,23 @@ int fill_count = 0;
 
 int sign_of(int v) { return (v > 0) - (v < 0); }
 
+// Whether one of the eight neighbours of the on-map cell (x, y) holds value
+// in the stencil. Away from the map's edge every neighbour is on the map.
+bool touches_stencil_value(int x, int y, int value) {
+  if (x > 1 && x < map_size && y > 1 && y < map_size) {
+    for (int nx = x - 1; nx <= x + 1; ++nx)
+      if (stencil_layer.at(nx, y - 1) == value || (nx != x && stencil_layer.at(nx, y) == value) ||
+          stencil_layer.at(nx, y + 1) == value)
+        return true;
+    return false;
+  }
+  for (int n = 1; n <= 8; ++n) {
+    const int nx = x + neighbour_step[n].dx, ny = y + neighbour_step[n].dy;
+    if (on_map(nx, ny, 0) && stencil_layer.at(nx, ny) == value) return true;
+  }
+  return false;
+}
+
 bool is_dug(int x, int y) { return dug_layer(x, y) != 0; }
 
 }  // namespace
@@ -167,9 +184,10 @@ bool flood_fill_stencil(int x, int y, int value) {
   queue[tail++] = {x, y};
   while (head < tail) {
     const Point cell = queue[head++];
+    const bool inner = cell.x > 1 && cell.x < map_size && cell.y > 1 && cell.y < map_size;
     for (int d = 1; d <= 4; ++d) {
       const int nx = cell.x + direction_step[d].dx, ny = cell.y + direction_step[d].dy;
-      if (!on_map(nx, ny, 0)) {
+      if (!inner && !on_map(nx, ny, 0)) {
         fits = false;
         continue;
       }
@@ -202,12 +220,7 @@ bool wall_ring_stencil(int x1, int y1, int x2, int y2, int wall, int floor) {
   for (int x = x1; x <= x2; ++x)
     for (int y = y1; y <= y2; ++y) {
       if (!on_map(x, y, 0) || stencil_layer.at(x, y) != 0) continue;
-      bool touches_floor = false;
-      for (int n = 1; n <= 8 && !touches_floor; ++n) {
-        const int nx = x + neighbour_step[n].dx, ny = y + neighbour_step[n].dy;
-        touches_floor = on_map(nx, ny, 0) && stencil_layer.at(nx, ny) == floor;
-      }
-      if (!touches_floor) continue;
+      if (!touches_stencil_value(x, y, floor)) continue;
       stencil_layer(x, y) = narrow<uint8_t>(wall);
       if (is_dug(x, y)) fits = false;
     }

@@ -50,11 +50,15 @@ int code_block(int code, BlockPair blocks) {
   }
 }
 
+// Rows without a drawing code are passed over whole.
 void draw_template_cells(const AreaTemplate& tpl, BlockPair blocks) {
-  for (int u = 1; u <= template_side; ++u)
+  for (int u = 1; u <= template_side; ++u) {
+    const auto& row = tpl.cells[u];
+    if (std::none_of(row.begin(), row.end(), [](uint8_t code) { return code >= 1 && code <= 5; })) continue;
     for (int v = 1; v <= template_side; ++v)
       if (const int block = code_block(tpl.cells[u][v], blocks); block != 0)
         stencil_layer(u, v) = narrow<uint8_t>(block);
+  }
 }
 
 // How a template is turned for the area being built.
@@ -198,8 +202,10 @@ TemplatePlacement place_template_stencil(int x, int y, Point entry, bool mirror,
   const TemplatePlacement failed{false, {}};
   turned.clear();
   CellRect box{map_size + 1, map_size + 1, 0, 0};
-  for (int u = 1; u <= template_side; ++u)
-    for (int v = 1; v <= template_side; ++v) {
+  // Every drawn cell lies in the stencil's extent; the scan keeps its order.
+  const CellRect drawn = stencil_layer.clip(1, 1, template_side, template_side);
+  for (int u = drawn.x1; u <= drawn.x2; ++u)
+    for (int v = drawn.y1; v <= drawn.y2; ++v) {
       const int value = stencil_layer.at(u, v);
       if (value == 0) continue;
       const Point p = turn_template_point(u, v, dir, mirror);

@@ -3,6 +3,9 @@
 // calls except the area fields it writes.
 #include <algorithm>
 #include <bitset>
+#include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "GAME_Global.h"
@@ -29,31 +32,54 @@ void reset_area_exits(AreaRecord& area) {
   area.neighbour_touch.fill(0);
 }
 
+// What the exit calculation reads of the map, one number per cell: 0 for a
+// wall, else the floor cell's area number + 1. Reading it once keeps the
+// calculation off the wide map cells and lets a repeated calculation be
+// recognised by comparing two of these.
+struct ExitInputs {
+  int size = 0;
+  CheckedGrid<uint16_t, map_storage> cells{};
+
+  uint16_t cell(int x, int y) const { return cells(x, y); }
+  void read_map() {
+    size = map_size;
+    for (int x = 1; x <= size; ++x) {
+      const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
+      const std::span<uint16_t> to = cells.column_run(x, 1, size);
+      for (size_t i = 0; i < to.size(); ++i)
+        to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
+    }
+  }
+  // Whole columns are compared; a column's cells beyond the map only make
+  // a repeated calculation look new, which costs time but changes nothing.
+  bool operator==(const ExitInputs& other) const {
+    return size == other.size &&
+           std::memcmp(cells.cells, other.cells.cells, static_cast<size_t>(size) * sizeof cells.cells[0]) == 0;
+  }
+  // Whether (x, y) is a floor cell of `own` that the inner-map scan visits
+  // before (bx, by) does, i.e. earlier in x-major order.
+  bool visited_earlier(int own, int x, int y, int bx, int by) const {
+    if (!in_bounds(x, 2, size - 1) || !in_bounds(y, 2, size - 1)) return false;
+    if (x > bx || (x == bx && y >= by)) return false;
+    return cell(x, y) == own + 1;
+  }
+  // Whether the outside cell (nx, ny) has already been counted for area
+  // `own` by a floor cell of `own` scanned before (bx, by). The scan reaches
+  // a cell from its four neighbours in the order west, north, south, east.
+  bool counted_before(int own, int nx, int ny, int bx, int by) const {
+    for (int d = 1; d <= 4; ++d) {
+      const Step s = direction_step[d];
+      if (visited_earlier(own, nx + s.dx, ny + s.dy, bx, by)) return true;
+    }
+    return false;
+  }
+};
+
 // Counts the outside floor neighbour (nx, ny) of a floor cell of area `own`
 // and links the area it belongs to.
 void count_exit_cell(int own, int nx, int ny) {
   areas[own].exit_cells += 1;
   link_areas(own, map_cells(nx, ny).area_index);
-}
-
-// Whether (x, y) is a floor cell of `own` that the inner-map scan visits
-// before (bx, by) does, i.e. earlier in x-major order.
-bool visited_earlier(int own, int x, int y, int bx, int by) {
-  if (!in_bounds(x, 2, map_size - 1) || !in_bounds(y, 2, map_size - 1)) return false;
-  if (x > bx || (x == bx && y >= by)) return false;
-  const MapCell& cell = map_cells(x, y);
-  return cell.area_index == own && cell.block > 50;
-}
-
-// Whether the outside cell (nx, ny) has already been counted for area `own`
-// by a floor cell of `own` scanned before (bx, by). The scan reaches a cell
-// from its four neighbours in the order west, north, south, east.
-bool counted_before(int own, int nx, int ny, int bx, int by) {
-  for (int d = 1; d <= 4; ++d) {
-    const Step s = direction_step[d];
-    if (visited_earlier(own, nx + s.dx, ny + s.dy, bx, by)) return true;
-  }
-  return false;
 }
 
 // Follows every chain of two-neighbour areas that starts at a one-neighbour
@@ -140,44 +166,34 @@ class ReachableCounter {
   std::vector<int> stack_;
 };
 
-// The exit calculation's results depend only on which cells are floor and
-// their area numbers, on the size of the areas table and on the areas'
-// kinds. ExitMemo keeps those inputs and every field the calculation writes
-// as they stood after its last run; when the inputs are the same again, the
-// fields are put back instead of being recalculated.
+// The exit calculation's results depend only on its inputs (which cells
+// are floor and their area numbers), on the size of the areas table and on
+// the areas' kinds. ExitMemo keeps those and every field the calculation
+// writes as they stood after its last run; when they are the same again,
+// the fields are put back instead of being recalculated.
 class ExitMemo {
  public:
-  bool inputs_unchanged() const {
-    if (!valid_ || size_ != map_size || kinds_.size() != static_cast<size_t>(areas.highest() + 1)) return false;
+  bool unchanged(const ExitInputs& inputs) const {
+    if (!valid_ || kinds_.size() != static_cast<size_t>(areas.highest() + 1)) return false;
     for (int i = 1; i <= areas.highest(); ++i)
       if (kinds_[static_cast<size_t>(i)] != areas[i].kind) return false;
-    for (int x = 1; x <= map_size; ++x)
-      for (int y = 1; y <= map_size; ++y)
-        if (cells_(x, y) != input_of(x, y)) return false;
-    return true;
+    return inputs_ == inputs;
   }
-  void store() {
+  void store(const ExitInputs& inputs) {
     valid_ = true;
-    size_ = map_size;
+    inputs_ = inputs;
     kinds_.assign(static_cast<size_t>(areas.highest() + 1), 0);
     results_.resize(static_cast<size_t>(areas.highest() + 1));
     for (int i = 1; i <= areas.highest(); ++i) {
       kinds_[static_cast<size_t>(i)] = areas[i].kind;
       copy_results(areas[i], results_[static_cast<size_t>(i)]);
     }
-    for (int x = 1; x <= map_size; ++x)
-      for (int y = 1; y <= map_size; ++y) cells_(x, y) = input_of(x, y);
   }
   void restore() const {
     for (int i = 1; i <= areas.highest(); ++i) copy_results(results_[static_cast<size_t>(i)], areas[i]);
   }
 
  private:
-  // 0 for a wall, else the floor cell's area number + 1.
-  static uint16_t input_of(int x, int y) {
-    const MapCell& cell = map_cells(x, y);
-    return cell.block > 50 ? static_cast<uint16_t>(cell.area_index + 1) : 0;
-  }
   static void copy_results(const AreaRecord& from, AreaRecord& to) {
     to.exit_cells = from.exit_cells;
     to.reachable_areas = from.reachable_areas;
@@ -192,10 +208,9 @@ class ExitMemo {
   }
 
   bool valid_ = false;
-  int size_ = 0;
   std::vector<int32_t> kinds_;
   std::vector<AreaRecord> results_;
-  CheckedGrid<uint16_t, map_storage> cells_{};
+  ExitInputs inputs_;
 };
 
 ExitMemo exit_memo;
@@ -209,29 +224,39 @@ void count_reachable_areas() {
 
 void calculate_area_exits(int depth) {
   trace_enter(depth, trace_id::calculate_area_exits);
-  if (exit_memo.inputs_unchanged()) {
+  static ExitInputs inputs;
+  inputs.read_map();
+  if (exit_memo.unchanged(inputs)) {
     exit_memo.restore();
     return;
   }
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
   for (int x = 2; x <= map_size - 1; ++x) {
+    const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, map_size),
+                                    here = inputs.cells.column_run(x, 1, map_size),
+                                    east = inputs.cells.column_run(x + 1, 1, map_size);
     for (int y = 2; y <= map_size - 1; ++y) {
-      const MapCell& cell = map_cells(x, y);
-      const int own = cell.area_index;
-      if (own == 0 || own > highest || cell.block <= 50) continue;
+      const size_t i = static_cast<size_t>(y - 1);
+      const int input = here[i];
+      const int own = input - 1;
+      if (own <= 0 || own > highest) continue;
+      // The four neighbours in direction order: north, east, south, west.
+      const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
+      if (around[0] == input && around[1] == input && around[2] == input && around[3] == input) continue;
       for (int d = 1; d <= 4; ++d) {
+        const int outside = around[d - 1];
+        if (outside == 0 || outside == input) continue;
         const int nx = x + direction_step[d].dx;
         const int ny = y + direction_step[d].dy;
-        if (!is_floor_cell(nx, ny) || map_cells(nx, ny).area_index == own) continue;
-        if (counted_before(own, nx, ny, x, y)) continue;
+        if (inputs.counted_before(own, nx, ny, x, y)) continue;
         count_exit_cell(own, nx, ny);
       }
     }
   }
   mark_dead_end_chains();
   count_reachable_areas();
-  exit_memo.store();
+  exit_memo.store(inputs);
 }
 
 void calculate_area_exits_by_slot(int depth) {
@@ -263,13 +288,18 @@ void link_areas(int a, int b) {
   const int b_kind = areas[b].kind;
   int free_slot = 0;
   int corridor_slot = 0;
+  // The neighbours fill the slots from 1 without gaps, so the first empty
+  // slot ends the list.
   for (int s = 1; s <= neighbour_slots; ++s) {
+    if (area.neighbours[s] == 0) {
+      free_slot = s;
+      break;
+    }
     if (area.neighbours[s] == b) {
       area.neighbour_touch[s] = narrow<uint8_t>(area.neighbour_touch[s] + 1);
       area.flags[multi_touch_flag] = 1;
       return;
     }
-    if (free_slot == 0 && area.neighbours[s] == 0) free_slot = s;
     if (corridor_slot == 0 && b_kind != area_kind::corridor &&
         area.neighbour_kind[s] == area_kind::corridor)
       corridor_slot = s;
@@ -377,20 +407,41 @@ void account_passage_cell(int x, int y) {
   }
 }
 
+// False only for cells that are neither a door, a secret door nor a
+// doorway: a wall without a secret door, or a floor without door
+// furniture whose two pairs of opposite neighbours are not one floor pair
+// and one wall pair. An inner cell's neighbours are all on the map.
+bool may_be_passage(int x, int y) {
+  const MapCell& cell = map_cells(x, y);
+  const int f = cell.furniture;
+  if (f == furniture::door_secret) return true;
+  if (cell.block <= 50) return false;
+  if (f >= furniture::door && f <= furniture::door_cell) return true;
+  const bool west = is_floor_cell(x - 1, y), east = is_floor_cell(x + 1, y);
+  const bool north = is_floor_cell(x, y - 1), south = is_floor_cell(x, y + 1);
+  return (west && east && !north && !south) || (north && south && !west && !east);
+}
+
 void update_passable_exits(AreaRecord& area) {
   area.passable_exit_count = area.open_exit_count + area.open_door_count;
 }
 
 }  // namespace
 
+// Only floor cells and secret doors can be passages, and only door
+// furniture has a door state: the scans read the cell once and leave every
+// other cell at that, in the same order as a full test of every cell.
 void update_all_door_states() {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_door_states(areas[i]);
   for (int x = 2; x <= map_size - 1; ++x)
-    for (int y = 2; y <= map_size - 1; ++y) account_passage_cell(x, y);
+    for (int y = 2; y <= map_size - 1; ++y)
+      if (may_be_passage(x, y)) account_passage_cell(x, y);
   for (int x = 1; x <= map_size; ++x)
-    for (int y = 1; y <= map_size; ++y)
-      if (is_door(x, y, -1, 0)) update_area_door_state(x, y, false, 0);
+    for (int y = 1; y <= map_size; ++y) {
+      const int f = map_cells(x, y).furniture;
+      if (f >= furniture::door && f <= furniture::door_cell) update_area_door_state(x, y, false, 0);
+    }
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;

@@ -5,6 +5,7 @@
 // a coordinate off the map is reported when a depth is given); neighbour
 // tests are silent.
 #include <cstring>
+#include <vector>
 
 #include "GAME_Dice.h"
 #include "GAME_Global.h"
@@ -234,28 +235,41 @@ void shuffle_variant_list(VariantList& list, int count, int step) {
 // Each area hands out the variants of each kind as whole shuffled lists, so
 // they spread evenly. The lists are drawn for every slot and kind, and a new
 // list is drawn as soon as one is used up, whether or not cells follow.
+// The area's cells with furniture of many variants are collected in one
+// scan of its rectangle (x outer, y inner) and then served kind by kind in
+// that order, as a scan per kind would.
 void shuffle_furniture_variants() {
   VariantList list;
+  struct FurnishedCell {
+    int x, y, furniture;
+  };
+  std::vector<FurnishedCell> cells;
+  const auto shuffled_kind = [](int f) {
+    return !in_range(f, furniture::teleporter, 7) && in_range(furniture_variant_count(f), 2, max_shuffled_variants);
+  };
   for (int number = 1; number <= areas.highest(); ++number) {
     const AreaRecord& area = areas[number];
+    cells.clear();
+    for (int x = area.x1; x <= area.x2; ++x)
+      for (int y = area.y1; y <= area.y2; ++y) {
+        if (!on_map(x, y, 0) || map_cells(x, y).area_index != number) continue;
+        const int f = furniture_at(x, y);
+        if (f != 0 && shuffled_kind(f)) cells.push_back({x, y, f});
+      }
     for (int f = 1; f <= furniture_count; ++f) {
-      if (in_range(f, furniture::teleporter, 7)) continue;
+      if (!shuffled_kind(f)) continue;
       const int count = furniture_variant_count(f);
-      if (!in_range(count, 2, max_shuffled_variants)) continue;
       const int step = furniture_variant_step(f);
       shuffle_variant_list(list, count, step);
       int next = 0;
-      for (int x = area.x1; x <= area.x2; ++x)
-        for (int y = area.y1; y <= area.y2; ++y) {
-          if (!on_map(x, y, 0) || map_cells(x, y).area_index != number ||
-              furniture_at(x, y) != f)
-            continue;
-          map_cells(x, y).furniture_variant = list[next++];
-          if (next == count) {
-            shuffle_variant_list(list, count, step);
-            next = 0;
-          }
+      for (const FurnishedCell& cell : cells) {
+        if (cell.furniture != f) continue;
+        map_cells(cell.x, cell.y).furniture_variant = list[next++];
+        if (next == count) {
+          shuffle_variant_list(list, count, step);
+          next = 0;
         }
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -82,8 +83,25 @@ struct CheckedGrid {
     check_index(y, 1, N);
     return cells[x - 1][y - 1];
   }
+  // Cells y1..y2 of column x as one consecutive run, for loops over whole
+  // columns; the column and both ends are checked (y2 = y1 - 1 is empty).
+  std::span<T> column_run(int x, int y1, int y2) {
+    check_run(x, y1, y2);
+    return {&cells[x - 1][y1 - 1], static_cast<size_t>(y2 - y1 + 1)};
+  }
+  std::span<const T> column_run(int x, int y1, int y2) const {
+    check_run(x, y1, y2);
+    return {&cells[x - 1][y1 - 1], static_cast<size_t>(y2 - y1 + 1)};
+  }
   // Sets every cell of the storage to all-zero bytes.
   void clear() { std::memset(static_cast<void*>(cells), 0, sizeof cells); }
+
+ private:
+  static constexpr void check_run(int x, int y1, int y2) {
+    check_index(x, 1, N);
+    check_index(y1, 1, N);
+    check_index(y2, y1 - 1, N);
+  }
 };
 
 // Growable table with a checked index 0..highest(). Used for the loaded
