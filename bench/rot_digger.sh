@@ -27,4 +27,4 @@ const used = process.cpuUsage(start);
 const ms = (used.user + used.system) / 1000 / maps;
 console.log(`rot-js Digger 128 x 128: ${ms.toFixed(2)} ms CPU per map over ${maps} maps (${Math.round(cells / maps)} floor cells each)`);
 JS
-cd "$scratch" && exec taskset -c 0 node digger.mjs "$maps"
+cd "$scratch" && exec taskset -c "${BENCH_CORE:-0}" node digger.mjs "$maps"

@@ -341,6 +341,27 @@ inline int round_half_even(double value) { return static_cast<int>(std::nearbyin
 // Shape primitives on stencil_layer; "fits" means every cell is on the map
 // and none lies on dug_layer.
 bool draw_rect_stencil(int x1, int y1, int x2, int y2, int floor, int wall);
+// A cell of a shape relative to its centre, drawn with the built wall or floor.
+struct ShapeCell {
+  int8_t dx, dy;
+  bool wall;
+};
+// The cells a builder's try leaves in a blank stencil around its centre
+// (at most 9 cells away): the outline (wall or floor), the fill from the
+// centre over the cells inside it, and with wall_ring the wall around all
+// floor (the cells next to floor, diagonals included). Empty when the fill
+// would leak out of the outline, as its cells then depend on the map.
+std::vector<ShapeCell> closed_shape_cells(std::span<const Step> outline, bool outline_wall, bool wall_ring);
+// A try of a known shape at centre, every cell on the map: true when no
+// cell is dug. The cells are written only when the try succeeds or is the
+// last, as a failed try's stencil is cleared by the next one unseen.
+bool try_known_shape(Point centre, std::span<const ShapeCell> cells, bool last_try);
+
+// One try of a builder that draws the built rectangle r: draw_rect_stencil
+// with the built floor and wall. A try that neither fits nor is the last
+// leaves the stencil blank, as the next try's clear would: only the stencil
+// of a fitting or last try is ever looked at.
+bool try_rect_stencil(const CellRect& r, bool last_try);
 bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor);
 bool flood_fill_stencil(int x, int y, int value);
 // The cells the last flood_fill_stencil visited, the start first, in fill

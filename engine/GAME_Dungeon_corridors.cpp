@@ -67,8 +67,7 @@ bool create_corridor(int x, int y, int dir, int depth) {
   while (dungeon.area_placed == 0 && length >= 7) {
     stencil_layer.clear();
     const CellRect r = room_rect_at_mark(x, y, dir, w + 2, length, w > 1);
-    dungeon.area_placed =
-        draw_rect_stencil(r.x1, r.y1, r.x2, r.y2, dungeon.built_floor, dungeon.built_wall);
+    dungeon.area_placed = try_rect_stencil(r, length == 7);
     if (dungeon.area_placed != 0) dungeon.area_placed = scan_corridor_space(x, y, dir, length, depth);
     if (dungeon.area_placed == 0) --length;
   }
@@ -190,7 +189,7 @@ bool continue_corridor(int x, int y, int dir, bool allow_room, int depth) {
   for (int length = 15; length >= 3 && !fitted; --length) {
     stencil_layer.clear();
     const CellRect r = room_rect_at_mark(x, y, dir, w + 2, length, w > 1);
-    fitted = draw_rect_stencil(r.x1, r.y1, r.x2, r.y2, dungeon.built_floor, dungeon.built_wall);
+    fitted = try_rect_stencil(r, length == 3);
     if (!fitted) continue;
     dungeon.area_placed = 1;
     if (!extension_reaches_floor(r, dir)) return false;

@@ -314,6 +314,23 @@ TagSet tag_set(const CheckedArray<uint8_t, 1, tag_count>& flags) {
   return set;
 }
 
+// The tag sets of templates 1..count, each remade only when the template's
+// flags differ from those it was last made from.
+const std::vector<TagSet>& template_tag_sets(int count) {
+  static std::vector<std::array<uint8_t, tag_count>> made_from;
+  static std::vector<TagSet> sets;
+  made_from.resize(static_cast<size_t>(count + 1));
+  sets.resize(static_cast<size_t>(count + 1));
+  for (int t = 1; t <= count; ++t) {
+    const CheckedArray<uint8_t, 1, tag_count>& flags = area_templates[t].tags;
+    std::array<uint8_t, tag_count>& copy = made_from[static_cast<size_t>(t)];
+    if (std::memcmp(copy.data(), flags.begin(), tag_count) == 0) continue;
+    std::memcpy(copy.data(), flags.begin(), tag_count);
+    sets[static_cast<size_t>(t)] = tag_set(flags);
+  }
+  return sets;
+}
+
 // With a tag, the template carries it; without, none of its tags is
 // excluded from the category and at least one is included.
 bool tags_in_category(TagSet tags, int tag, TagSet include, TagSet exclude) {
@@ -331,14 +348,13 @@ bool tags_in_category(TagSet tags, int tag, TagSet include, TagSet exclude) {
 void count_template_candidates(int category, int tag, int size_limit, bool reset_dungeon_counts,
                                bool reset_excluded) {
   const int count = template_count();
-  std::vector<TagSet> template_tags(static_cast<size_t>(count + 1));
   for (int t = 1; t <= count; ++t) {
     AreaTemplate& tpl = area_templates[t];
     tpl.candidate.fill(0);
     if (reset_dungeon_counts) tpl.uses_in_dungeon = 0;
     if (reset_excluded) tpl.excluded = 0;
-    template_tags[static_cast<size_t>(t)] = tag_set(tpl.tags);
   }
+  const std::vector<TagSet>& template_tags = template_tag_sets(count);
   dungeon.template_candidates.fill(0);
   for (int k = 1; k <= 3; ++k) {
     if (category != 0 && k != category) continue;

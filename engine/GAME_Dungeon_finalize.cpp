@@ -310,10 +310,12 @@ void fix_cell(int x, int y, int depth) {
 void drop_loose_doors() {
   for (int x = 2; x <= map_size - 1; ++x)
     for (int y = 2; y <= map_size - 1; ++y) {
+      const bool door = is_door(x, y, -1, 0);
+      if (!door && !holds_secret_door(x, y)) continue;
       if (orthogonal_wall_count(x, y) >= 2) continue;
-      if (is_door(x, y, -1, 0))
+      if (door)
         remove_furniture(x, y, true, 0);
-      else if (holds_secret_door(x, y))
+      else
         drop_secret_door(x, y);
     }
 }

@@ -45,10 +45,12 @@ class PaintedFloor {
     if (member_[cell] == generation_) return;
     member_[cell] = generation_;
     parent_[cell] = cell;
-    tainted_[cell] = cell_taints(x, y);
+    // Away from the map's edge every neighbour is on the map.
+    const bool inner = x > 1 && x < map_size && y > 1 && y < map_size;
+    tainted_[cell] = cell_taints(x, y, inner);
     for (int d = 1; d <= 4; ++d) {
       const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
-      if (on_map(nx, ny, 0) && member_[index_of(nx, ny)] == generation_) join(cell, index_of(nx, ny));
+      if ((inner || on_map(nx, ny, 0)) && member_[index_of(nx, ny)] == generation_) join(cell, index_of(nx, ny));
     }
   }
   bool holds(int x, int y) const { return member_[index_of(x, y)] == generation_; }
@@ -57,11 +59,11 @@ class PaintedFloor {
  private:
   static constexpr int cells = map_storage * map_storage;
   static int index_of(int x, int y) { return (x - 1) * map_storage + (y - 1); }
-  static bool cell_taints(int x, int y) {
+  static bool cell_taints(int x, int y, bool inner) {
     if (dug_layer(x, y) != 0) return true;
     for (int d = 1; d <= 4; ++d) {
       const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
-      if (!on_map(nx, ny, 0) || dug_layer(nx, ny) != 0) return true;
+      if ((!inner && !on_map(nx, ny, 0)) || dug_layer(nx, ny) != 0) return true;
     }
     return false;
   }
@@ -72,11 +74,13 @@ class PaintedFloor {
     }
     return cell;
   }
+  // Hangs a's region under b's root: a cell just added joins the region
+  // beside it without making that region's cells one step deeper.
   void join(int a, int b) {
     a = root(a), b = root(b);
     if (a == b) return;
-    parent_[b] = a;
-    tainted_[a] = tainted_[a] || tainted_[b];
+    parent_[a] = b;
+    tainted_[b] = tainted_[a] || tainted_[b];
   }
 
   uint32_t generation_ = 0;

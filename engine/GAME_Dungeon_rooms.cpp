@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "GAME_Dungeon.h"
@@ -117,8 +119,7 @@ bool create_room(int x, int y, int dir, int depth) {
     stencil_layer.clear();
     const bool centred = dungeon.corridor_width > 1 || breadth == 5;
     const CellRect r = room_rect_at_mark(x, y, dir, breadth, depth_len, centred);
-    dungeon.area_placed =
-        draw_rect_stencil(r.x1, r.y1, r.x2, r.y2, dungeon.built_floor, dungeon.built_wall);
+    dungeon.area_placed = try_rect_stencil(r, tries == 1);
     if (dungeon.area_placed != 0) break;
     --tries;
     if (!capping) continue;
@@ -145,6 +146,32 @@ bool create_room(int x, int y, int dir, int depth) {
 
 // ---- Circular rooms ----------------------------------------------------
 
+namespace {
+
+// The cells a circular room of radius r leaves around its centre (empty
+// when its outline does not close), made on first use.
+std::span<const ShapeCell> circle_room_cells(int r) {
+  static CheckedArray<std::optional<std::vector<ShapeCell>>, 1, circle_radius_limit> shapes{};
+  std::optional<std::vector<ShapeCell>>& shape = shapes[r];
+  if (!shape) {
+    build_geometry_tables(r);
+    const CircleOutline& outline = circle_outline[r];
+    shape = closed_shape_cells({outline.offsets.begin(), static_cast<size_t>(outline.count)}, true, false);
+  }
+  return *shape;
+}
+
+// A try of a circular room of radius r at centre: its known shape when the
+// whole outline lies on the map and closes, else the drawing and the fill.
+bool try_circular_room(Point centre, int r, bool last_try) {
+  const std::span<const ShapeCell> cells = circle_room_cells(r);
+  if (!cells.empty() && on_map(centre.x - r, centre.y - r, 0) && on_map(centre.x + r, centre.y + r, 0))
+    return try_known_shape(centre, cells, last_try);
+  return draw_circle_stencil(centre.x, centre.y, r, dungeon.built_wall, dungeon.built_floor);
+}
+
+}  // namespace
+
 bool create_circular(int x, int y, int dir, int depth) {
   depth = trace_enter(depth, trace_id::create_circular);
   if (!on_map(x, y, depth)) return false;
@@ -159,9 +186,7 @@ bool create_circular(int x, int y, int dir, int depth) {
     stencil_layer.clear();
     r = 4 + random_int(4);
     centre = stepped({x, y}, dir, r);
-    if (on_map(centre.x, centre.y, 0))
-      dungeon.area_placed =
-          draw_circle_stencil(centre.x, centre.y, r, dungeon.built_wall, dungeon.built_floor);
+    if (on_map(centre.x, centre.y, 0)) dungeon.area_placed = try_circular_room(centre, r, tries == 1);
     if (dungeon.area_placed == 0) --tries;
   }
   if (dungeon.area_placed == 0) return false;
@@ -186,13 +211,6 @@ namespace {
 constexpr int ellipse_outline_points = 3600;
 constexpr int ellipse_axis_min = 3, ellipse_axis_max = 9;
 
-// A cell of a finished ellipse relative to its centre: floor, or the wall
-// ring around the floor.
-struct EllipseCell {
-  int8_t dx, dy;
-  bool wall;
-};
-
 // The distinct offsets of the outline walk for one pair of semi-axes, in
 // the order the walk first meets them, and the largest |dx| and |dy|; and
 // the whole ellipse a try leaves in the stencil (outline, the fill inside
@@ -202,51 +220,8 @@ struct EllipseOutline {
   bool built = false;
   std::vector<Step> offsets;
   int reach_x = 0, reach_y = 0;
-  bool closed = false;
-  std::vector<EllipseCell> cells;
+  std::vector<ShapeCell> cells;  // empty when the outline does not close
 };
-
-// The outline, the fill from the centre and the wall ring of a try, done on
-// a small grid of its own as the stencil routines do them on the map.
-void build_ellipse_cells(EllipseOutline& outline) {
-  constexpr int margin = 2, half = ellipse_axis_max + margin, side = 2 * half + 1;
-  enum : uint8_t { empty, floor, wall };
-  std::vector<uint8_t> grid(side * side, empty);
-  const auto at = [&](int dx, int dy) -> uint8_t& { return grid.at(static_cast<size_t>((dx + half) * side + dy + half)); };
-  const auto inside = [&](int dx, int dy) { return std::abs(dx) < half && std::abs(dy) < half; };
-  for (const Step o : outline.offsets) at(o.dx, o.dy) = floor;
-  // The fill spreads over the cells holding what the centre holds.
-  const uint8_t old_value = at(0, 0);
-  std::vector<Step> queue{{0, 0}};
-  at(0, 0) = floor;
-  std::vector<bool> queued(grid.size(), false);
-  queued[static_cast<size_t>(half * side + half)] = true;
-  for (size_t head = 0; head < queue.size(); ++head) {
-    for (int d = 1; d <= 4; ++d) {
-      const int nx = queue[head].dx + direction_step[d].dx, ny = queue[head].dy + direction_step[d].dy;
-      if (!inside(nx, ny)) return;  // the fill leaks: the shape depends on the map
-      if (at(nx, ny) != old_value) continue;
-      at(nx, ny) = floor;
-      const size_t index = static_cast<size_t>((nx + half) * side + ny + half);
-      if (queued[index]) continue;
-      queued[index] = true;
-      queue.push_back({narrow<int8_t>(nx), narrow<int8_t>(ny)});
-    }
-  }
-  for (int dx = -half + 1; dx < half; ++dx)
-    for (int dy = -half + 1; dy < half; ++dy) {
-      if (at(dx, dy) != empty) continue;
-      for (int n = 1; n <= 8; ++n)
-        if (at(dx + neighbour_step[n].dx, dy + neighbour_step[n].dy) == floor) {
-          at(dx, dy) = wall;
-          break;
-        }
-    }
-  for (int dx = -half; dx <= half; ++dx)
-    for (int dy = -half; dy <= half; ++dy)
-      if (at(dx, dy) != empty) outline.cells.push_back({narrow<int8_t>(dx), narrow<int8_t>(dy), at(dx, dy) == wall});
-  outline.closed = true;
-}
 
 // The outline walk of the semi-axes a, b, each point rounded halves to
 // even. Built on the first use of each pair.
@@ -269,7 +244,7 @@ const EllipseOutline& ellipse_outline(int a, int b) {
     outline.reach_x = std::max(outline.reach_x, std::abs(dx));
     outline.reach_y = std::max(outline.reach_y, std::abs(dy));
   }
-  build_ellipse_cells(outline);
+  outline.cells = closed_shape_cells(outline.offsets, false, true);
   outline.built = true;
   return outline;
 }
@@ -292,26 +267,11 @@ bool draw_ellipse_outline(Point centre, int a, int b) {
   return true;
 }
 
-// One try of an ellipse whose whole shape is known: the cells are tested
-// against the dug layer first and written into the stencil only when the
-// try succeeds or is the last one, which leaves the stencil as the full
-// try would. Needs an outline inside the inner map, a closed shape, a wall
-// unlike the floor and an area other than the first (which is moved).
-bool try_known_ellipse(Point centre, const EllipseOutline& shape, bool last_try) {
-  bool free = true;
-  for (const EllipseCell& c : shape.cells)
-    if (dug_layer(centre.x + c.dx, centre.y + c.dy) != 0) {
-      free = false;
-      break;
-    }
-  if (free || last_try)
-    for (const EllipseCell& c : shape.cells)
-      stencil_layer(centre.x + c.dx, centre.y + c.dy) = c.wall ? dungeon.built_wall : dungeon.built_floor;
-  return free;
-}
-
+// The known shape stands for a try when its outline lies inside the inner
+// map, it closes, the wall differs from the floor (the ring is then the
+// same in any scan order) and the area is not the first (which is moved).
 bool known_shape_applies(Point centre, const EllipseOutline& shape) {
-  return shape.closed && !building_first_area() && dungeon.built_wall != dungeon.built_floor &&
+  return !shape.cells.empty() && !building_first_area() && dungeon.built_wall != dungeon.built_floor &&
          on_inner_map(centre.x - shape.reach_x, centre.y - shape.reach_y) &&
          on_inner_map(centre.x + shape.reach_x, centre.y + shape.reach_y);
 }
@@ -337,7 +297,7 @@ bool create_ellipse(int x, int y, int dir, int depth) {
     const bool across_x = dir == 2 || dir == 4;
     const Point centre = stepped({x, y}, dir, (across_x ? a : b) + 1);
     if (const EllipseOutline& shape = ellipse_outline(a, b); known_shape_applies(centre, shape)) {
-      dungeon.area_placed = try_known_ellipse(centre, shape, tries == 0);
+      dungeon.area_placed = try_known_shape(centre, shape.cells, tries == 0);
       if (dungeon.area_placed != 0) box = stencil_bounds();
       continue;
     }

@@ -149,6 +149,82 @@ bool draw_rect_stencil(int x1, int y1, int x2, int y2, int floor, int wall) {
   return fits;
 }
 
+namespace {
+
+// Whether every cell of the rectangle is on the map and none is dug.
+bool rect_fits(const CellRect& r) {
+  if (r.x1 > r.x2 || r.y1 > r.y2) return true;
+  if (!on_map(r.x1, r.y1, 0) || !on_map(r.x2, r.y2, 0)) return false;
+  for (int x = r.x1; x <= r.x2; ++x) {
+    const std::span<const uint8_t> column = std::as_const(dug_layer).column_run(x, r.y1, r.y2);
+    if (std::any_of(column.begin(), column.end(), [](uint8_t dug) { return dug != 0; })) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ShapeCell> closed_shape_cells(std::span<const Step> outline, bool outline_wall, bool wall_ring) {
+  constexpr int half = 11, side = 2 * half + 1;  // reach 9, a ring and a margin
+  enum : uint8_t { empty, floor, wall };
+  std::vector<uint8_t> grid(side * side, empty);
+  const auto index = [](int dx, int dy) { return static_cast<size_t>((dx + half) * side + dy + half); };
+  const auto at = [&](int dx, int dy) -> uint8_t& { return grid.at(index(dx, dy)); };
+  const auto inside = [](int dx, int dy) { return std::abs(dx) < half && std::abs(dy) < half; };
+  for (const Step o : outline)
+    if (!inside(o.dx, o.dy)) return {};
+  for (const Step o : outline) at(o.dx, o.dy) = outline_wall ? wall : floor;
+  // The fill spreads over the cells holding what the centre holds.
+  const uint8_t old_value = at(0, 0);
+  std::vector<bool> queued(grid.size(), false);
+  std::vector<Step> queue{{0, 0}};
+  at(0, 0) = floor;
+  queued[index(0, 0)] = true;
+  for (size_t head = 0; head < queue.size(); ++head)
+    for (int d = 1; d <= 4; ++d) {
+      const int nx = queue[head].dx + direction_step[d].dx, ny = queue[head].dy + direction_step[d].dy;
+      if (!inside(nx, ny)) return {};
+      if (at(nx, ny) != old_value) continue;
+      at(nx, ny) = floor;
+      if (queued[index(nx, ny)]) continue;
+      queued[index(nx, ny)] = true;
+      queue.push_back({narrow<int8_t>(nx), narrow<int8_t>(ny)});
+    }
+  if (wall_ring)
+    for (int dx = -half + 1; dx < half; ++dx)
+      for (int dy = -half + 1; dy < half; ++dy) {
+        if (at(dx, dy) != empty) continue;
+        for (int n = 1; n <= 8; ++n)
+          if (at(dx + neighbour_step[n].dx, dy + neighbour_step[n].dy) == floor) {
+            at(dx, dy) = wall;
+            break;
+          }
+      }
+  std::vector<ShapeCell> cells;
+  for (int dx = -half; dx <= half; ++dx)
+    for (int dy = -half; dy <= half; ++dy)
+      if (at(dx, dy) != empty) cells.push_back({narrow<int8_t>(dx), narrow<int8_t>(dy), at(dx, dy) == wall});
+  return cells;
+}
+
+bool try_known_shape(Point centre, std::span<const ShapeCell> cells, bool last_try) {
+  bool free = true;
+  for (const ShapeCell& c : cells)
+    if (is_dug(centre.x + c.dx, centre.y + c.dy)) {
+      free = false;
+      break;
+    }
+  if (free || last_try)
+    for (const ShapeCell& c : cells)
+      stencil_layer(centre.x + c.dx, centre.y + c.dy) = c.wall ? dungeon.built_wall : dungeon.built_floor;
+  return free;
+}
+
+bool try_rect_stencil(const CellRect& r, bool last_try) {
+  if (!last_try && !rect_fits(r)) return false;
+  return draw_rect_stencil(r.x1, r.y1, r.x2, r.y2, dungeon.built_floor, dungeon.built_wall);
+}
+
 bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
   build_geometry_tables(r);
   bool fits = true;

@@ -3,6 +3,7 @@
 // the marks at its exits, the hallway ends to be continued later, and its
 // zones.
 #include <algorithm>
+#include <cstring>
 
 #include "GAME_Dungeon.h"
 #include "GAME_Global.h"
@@ -50,14 +51,28 @@ int code_block(int code, BlockPair blocks) {
   }
 }
 
-// Rows without a drawing code are passed over whole.
+// Whether every code of a template row is 0, read eight at a time.
+bool blank_row(const CheckedArray<uint8_t, 1, template_side>& row) {
+  static_assert(template_side % 8 == 0);
+  uint64_t any = 0;
+  for (int k = 0; k < template_side; k += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, row.begin() + k, sizeof word);
+    any |= word;
+  }
+  return any == 0;
+}
+
+// Blank rows (most of a template's square) are passed over whole.
 void draw_template_cells(const AreaTemplate& tpl, BlockPair blocks) {
   for (int u = 1; u <= template_side; ++u) {
     const auto& row = tpl.cells[u];
-    if (std::none_of(row.begin(), row.end(), [](uint8_t code) { return code >= 1 && code <= 5; })) continue;
-    for (int v = 1; v <= template_side; ++v)
-      if (const int block = code_block(tpl.cells[u][v], blocks); block != 0)
-        stencil_layer(u, v) = narrow<uint8_t>(block);
+    if (blank_row(row)) continue;
+    for (int v = 1; v <= template_side; ++v) {
+      const int code = row[v];
+      if (code == 0) continue;
+      if (const int block = code_block(code, blocks); block != 0) stencil_layer(u, v) = narrow<uint8_t>(block);
+    }
   }
 }
 

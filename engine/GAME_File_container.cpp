@@ -35,7 +35,13 @@ bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes, 
                                              size, static_cast<uintmax_t>(limit)));
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in large blocks; a file whose size is not known (a pipe) is read
+  // to its end all the same.
+  bytes.clear();
+  if (!error) bytes.reserve(static_cast<size_t>(size));
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    bytes.insert(bytes.end(), block.data(), block.data() + in.gcount());
   return true;
 }
 

@@ -410,16 +410,19 @@ void account_passage_cell(int x, int y) {
 // False only for cells that are neither a door, a secret door nor a
 // doorway: a wall without a secret door, or a floor without door
 // furniture whose two pairs of opposite neighbours are not one floor pair
-// and one wall pair. An inner cell's neighbours are all on the map.
-bool may_be_passage(int x, int y) {
-  const MapCell& cell = map_cells(x, y);
+// and one wall pair.
+bool may_be_passage(const MapCell& cell, const MapCell& north, const MapCell& east, const MapCell& south,
+                    const MapCell& west) {
   const int f = cell.furniture;
   if (f == furniture::door_secret) return true;
   if (cell.block <= 50) return false;
   if (f >= furniture::door && f <= furniture::door_cell) return true;
-  const bool west = is_floor_cell(x - 1, y), east = is_floor_cell(x + 1, y);
-  const bool north = is_floor_cell(x, y - 1), south = is_floor_cell(x, y + 1);
-  return (west && east && !north && !south) || (north && south && !west && !east);
+  const bool w = west.block > 50, e = east.block > 50, n = north.block > 50, s = south.block > 50;
+  return (w && e && !n && !s) || (n && s && !w && !e);
+}
+
+bool is_door_furniture(const MapCell& cell) {
+  return cell.furniture >= furniture::door && cell.furniture <= furniture::door_cell;
 }
 
 void update_passable_exits(AreaRecord& area) {
@@ -434,20 +437,27 @@ void update_passable_exits(AreaRecord& area) {
 void update_all_door_states() {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_door_states(areas[i]);
-  for (int x = 2; x <= map_size - 1; ++x)
-    for (int y = 2; y <= map_size - 1; ++y)
-      if (may_be_passage(x, y)) account_passage_cell(x, y);
-  for (int x = 1; x <= map_size; ++x)
-    for (int y = 1; y <= map_size; ++y) {
-      const int f = map_cells(x, y).furniture;
-      if (f >= furniture::door && f <= furniture::door_cell) update_area_door_state(x, y, false, 0);
+  const auto& cells = std::as_const(map_cells);
+  for (int x = 2; x <= map_size - 1; ++x) {
+    const std::span<const MapCell> west = cells.column_run(x - 1, 1, map_size),
+                                   here = cells.column_run(x, 1, map_size),
+                                   east = cells.column_run(x + 1, 1, map_size);
+    for (int y = 2; y <= map_size - 1; ++y) {
+      const size_t i = static_cast<size_t>(y - 1);
+      if (may_be_passage(here[i], here[i - 1], east[i], here[i + 1], west[i])) account_passage_cell(x, y);
     }
+  }
+  for (int x = 1; x <= map_size; ++x) {
+    const std::span<const MapCell> column = cells.column_run(x, 1, map_size);
+    for (int y = 1; y <= map_size; ++y)
+      if (is_door_furniture(column[static_cast<size_t>(y - 1)])) update_area_door_state(x, y, false, 0);
+  }
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;
     update_passable_exits(area);
-    for (int s = 1; s <= neighbour_slots; ++s)
-      if (area.neighbours[s] != 0 && area.neighbour_passage[s] == 0) area.neighbour_passage[s] = 1;
+    for (int s = 1; s <= neighbour_slots && area.neighbours[s] != 0; ++s)
+      if (area.neighbour_passage[s] == 0) area.neighbour_passage[s] = 1;
   }
 }
 

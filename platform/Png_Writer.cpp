@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "Png_Filter.h"
+
 namespace {
 
 struct Encoding {
@@ -45,7 +47,21 @@ bool encode_png(const Picture& picture, Encoding* encoding) {
                static_cast<png_uint_32>(picture.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < picture.height(); ++y) png_write_row(png, picture.row(y));
+  // The library tries every filter on every row; the same choice made
+  // beforehand is handed to it row by row. The first row is left to the
+  // library with every filter allowed, so that it sets up the buffers and
+  // the compression it uses for filtered pictures; so is a picture one pixel
+  // wide, where it allows fewer filters.
+  static constexpr int filter_flags[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                                         PNG_FILTER_PAETH};
+  const size_t row_bytes = 3 * static_cast<size_t>(picture.width());
+  for (int y = 0; y < picture.height(); ++y) {
+    if (y > 0 && picture.width() > 1) {
+      const int filter = choose_png_filter(picture.row(y), picture.row(y - 1), row_bytes, 3);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, filter_flags[filter]);
+    }
+    png_write_row(png, picture.row(y));
+  }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -80,7 +80,13 @@ void fit_text_block(Picture& picture, int max_height, int margin, const std::str
   }
 }
 
+// A display without pixels (no window shows it) gets no text: fitting the
+// text to it would only measure it at every size.
 void draw_status_text(bool clear_first, const std::string& text) {
+  if (display_picture.width() == 0 || display_picture.height() == 0) {
+    repaint_display();
+    return;
+  }
   if (clear_first) display_picture.fill(Color{0, 0, 0});
   display_picture.font.name = "Verdana";
   display_picture.font.color = Color{170, 170, 170};

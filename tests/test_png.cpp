@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -159,3 +160,66 @@ TEST_F(PngTest, ExportWritesTheMapPictureUnderTheTimeName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PNG library left to choose every row's filter itself, as reference.
+std::string library_chosen_png(const Picture& picture) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
+      },
+      [](png_structp) {});
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height(); ++y) png_write_row(png, const_cast<png_bytep>(picture.row(y)));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+}  // namespace
+
+// The writer picks each row's filter itself; the file must be the one the
+// library makes when it picks them, whatever the rows look like.
+TEST(PngFilters, FilesEqualTheLibrarysOwnChoiceForEveryKindOfRow) {
+  struct Case {
+    const char* name;
+    int width, height;
+    Color (*pixel)(int x, int y, uint32_t noise);
+  };
+  const Case cases[] = {
+      {"flat", 40, 30, [](int, int, uint32_t) { return Color{90, 60, 30}; }},
+      {"black with one dot", 33, 17, [](int x, int y, uint32_t) { return x == 5 && y == 9 ? Color{255, 1, 128} : Color{0, 0, 0}; }},
+      {"horizontal ramp", 300, 20, [](int x, int, uint32_t) { return Color{uint8_t(x), uint8_t(2 * x), uint8_t(255 - x)}; }},
+      {"vertical ramp", 20, 300, [](int, int y, uint32_t) { return Color{uint8_t(y), uint8_t(y / 2), 7}; }},
+      {"diagonal", 97, 61, [](int x, int y, uint32_t) { return Color{uint8_t(x + y), uint8_t(x * y), uint8_t(x ^ y)}; }},
+      {"noise", 301, 45, [](int, int, uint32_t n) { return Color{uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16)}; }},
+      {"grainy cells", 128, 128, [](int x, int y, uint32_t n) {
+         const uint8_t base = ((x / 7 + y / 7) % 2) ? 200 : 40;
+         return Color{uint8_t(base + n % 5), uint8_t(base + n % 3), base};
+       }},
+      {"two pixels wide", 2, 50, [](int x, int y, uint32_t n) { return Color{uint8_t(x * 100 + y), uint8_t(n), 0}; }},
+      {"one pixel wide", 1, 40, [](int, int y, uint32_t) { return Color{uint8_t(y * 5), 0, 0}; }},
+      {"one pixel high", 40, 1, [](int x, int, uint32_t) { return Color{0, uint8_t(x * 5), 0}; }},
+  };
+  for (const Case& c : cases) {
+    Picture picture(c.width, c.height);
+    uint32_t noise = 12345;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        picture.set_pixel(x, y, c.pixel(x, y, noise >> 7));
+      }
+    const std::string ours = png_bytes(picture), library = library_chosen_png(picture);
+    const auto differ = std::mismatch(ours.begin(), ours.end(), library.begin(), library.end());
+    EXPECT_TRUE(ours == library) << c.name << ": " << ours.size() << " bytes against the library's "
+                                 << library.size() << ", first difference at byte "
+                                 << (differ.first - ours.begin());
+  }
+}
