@@ -3,8 +3,9 @@
 //
 // The generator draws no tiles, so the image lists hold no pixels: loading
 // walks the sheet rectangles each list would take (so a catalogue whose
-// rectangle numbers run past R is refused as the game refuses it) and
-// records how many pictures each list holds.
+// rectangle numbers run past R is refused as the game refuses it, and so is
+// a rectangle that lies off the sheet) and records how many pictures each
+// list holds.
 #include "GAME_Graphics.h"
 
 #include <filesystem>
@@ -42,9 +43,15 @@ uint32_t little_u32(const std::vector<uint8_t>& bytes, size_t at) {
          static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
+// Width and height of the tile sheet in pixels.
+struct SheetSize {
+  int64_t width, height;
+};
+
 // Refuses a sheet that is not a whole uncompressed Windows bitmap: its
-// header, stated length, picture size and pixel rows must agree with the file.
-void check_sheet_bitmap(const std::string& file_name) {
+// header, stated length, picture size and pixel rows must agree with the
+// file. Returns the picture's size.
+SheetSize check_sheet_bitmap(const std::string& file_name) {
   std::vector<uint8_t> bytes;
   if (!read_whole_file(file_name, bytes, largest_sheet_file)) throw FileRefusal(file_name, "it cannot be read");
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
@@ -63,21 +70,34 @@ void check_sheet_bitmap(const std::string& file_name) {
   if (pixels_at < 14 + info || pixels_at + row_bytes * rows > bytes.size())
     throw FileRefusal(file_name, format_text("its %d x %d pixels do not fit in its %zu bytes", width, height,
                                              bytes.size()));
+  return {width, static_cast<int64_t>(rows)};
 }
 
-// Takes count rectangles from number `next` on; each must exist.
-void take_rectangles(int& next, int64_t count, int& list_size, int table, int record) {
+// Takes count rectangles from number `next` on; each must exist and lie
+// on the sheet (right and bottom exclusive, not empty).
+void take_rectangles(int& next, int64_t count, int& list_size, int table, int record, const SheetSize& sheet) {
+  const std::string info_name = program_folder + "Data/" + engine_settings.tileset_name + ".kti";
   if (next < 0 || next + count - 1 > sheet_rects.highest())
-    throw FileRefusal(program_folder + "Data/" + engine_settings.tileset_name + ".kti",
-                      format_text("tile %d of table %d takes sheet rectangles %d to %lld of %d", record, table, next,
-                                  static_cast<long long>(next + count - 1), sheet_rects.highest()));
+    throw FileRefusal(info_name, format_text("tile %d of table %d takes sheet rectangles %d to %lld of %d", record,
+                                             table, next, static_cast<long long>(next + count - 1),
+                                             sheet_rects.highest()));
+  for (int n = next; n < next + count; ++n) {
+    const SheetRect& r = sheet_rects[n];
+    if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > sheet.width ||
+        r.bottom > sheet.height)
+      throw FileRefusal(info_name, format_text("tile %d of table %d takes sheet rectangle %d (%d,%d)-(%d,%d), "
+                                               "outside the %lld x %lld pixel sheet",
+                                               record, table, n, r.left, r.top, r.right, r.bottom,
+                                               static_cast<long long>(sheet.width),
+                                               static_cast<long long>(sheet.height)));
+  }
   next += static_cast<int>(count);
   list_size += static_cast<int>(count);
 }
 
 // Image lists 1 (table 1) and 2 (tables 2..8): per picture group, the
 // records with pictures of their own take their rectangles in turn.
-void fill_tile_lists() {
+void fill_tile_lists(const SheetSize& sheet) {
   for (int table = 1; table <= 8; ++table) {
     int& list_size = image_list_size[table == 1 ? 1 : 2];
     for (int group = 1; group <= group_count[table]; ++group) {
@@ -87,7 +107,8 @@ void fill_tile_lists() {
       for (int r = 1; r <= records.highest(); ++r) {
         const TileRecord& t = records[r];
         if (t.first_image == 0 || t.no_sheet_images != 0) continue;
-        take_rectangles(next, int64_t{t.variant_count} * t.variant_stride * t.image_factor, list_size, table, r);
+        take_rectangles(next, int64_t{t.variant_count} * t.variant_stride * t.image_factor, list_size, table, r,
+                        sheet);
       }
     }
   }
@@ -95,14 +116,14 @@ void fill_tile_lists() {
 
 // Image list 3 (tables 9..11, one rectangle per variant) and list 4 (ten
 // brightness steps of every variant of furniture 61, taken from list 2).
-void fill_interface_lists() {
+void fill_interface_lists(const SheetSize& sheet) {
   for (int table = 9; table <= 11; ++table) {
     int next = tile_header.words[tile_first_rect_word(table)];
     const CheckedTable<TileRecord>& records = tile_table(table);
     for (int r = 1; r <= records.highest(); ++r) {
       const TileRecord& t = records[r];
       if (t.first_image == 0 || t.no_sheet_images != 0) continue;
-      take_rectangles(next, t.variant_count, image_list_size[3], table, r);
+      take_rectangles(next, t.variant_count, image_list_size[3], table, r, sheet);
     }
   }
   // Variant c takes picture first_image + c + words[tile_list4_offset_word] - 1
@@ -181,11 +202,11 @@ bool load_tile_catalogue() {
       return false;
     }
     read_tile_information(info, info_name);
-    check_sheet_bitmap(sheet_name);
+    const SheetSize sheet = check_sheet_bitmap(sheet_name);
     image_list_size.fill(1);  // the placeholder picture 0 of lists 1 to 3
     image_list_size[4] = 0;
-    fill_tile_lists();
-    fill_interface_lists();
+    fill_tile_lists(sheet);
+    fill_interface_lists(sheet);
   } catch (const FileRefusal& refusal) {
     clear_tile_tables();
     image_list_size.fill(0);

@@ -121,11 +121,11 @@ TEST(DoorsToMimics, DrawsOncePerActiveCellAndHidesOnlyInSecretDoors) {
   rand_seed = seed;
   doors_to_mimics(0, 100, 7, 0, true);
   EXPECT_EQ(rand_seed, after_every_cell);
-  EXPECT_EQ(map_cells(9, 5).hidden_being, 7);
-  EXPECT_EQ(map_cells(5, 9).hidden_being, 0);
+  EXPECT_EQ(int{map_cells(9, 5).hidden_being}, 7);  // by value: the field is unaligned
+  EXPECT_EQ(int{map_cells(5, 9).hidden_being}, 0);
   // Without the secret-door rule a closed unlocked door takes the mimic.
   doors_to_mimics(0, 100, 8, 0, false);
-  EXPECT_EQ(map_cells(5, 9).hidden_being, 8);
+  EXPECT_EQ(int{map_cells(5, 9).hidden_being}, 8);
 }
 
 TEST(FloorMotifs, CheckerboardTurnsEveryOtherCellOfTheCentreFloorLight) {

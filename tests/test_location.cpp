@@ -614,7 +614,7 @@ TEST_F(LocationTest, PlacedFurnitureGetsItsCellMarkersAndHiddenBeing) {
     EXPECT_EQ(cell.furniture, c.furniture);
     EXPECT_EQ(cell.content_markers[0], 4);
     EXPECT_EQ(cell.content_markers[1], 5);
-    EXPECT_EQ(cell.hidden_being, 77);
+    EXPECT_EQ(int{cell.hidden_being}, 77);  // by value: the field is unaligned
     EXPECT_EQ(areas[1].hidden_being_count, c.hidden_count) << c.furniture;
   }
 }

@@ -132,10 +132,10 @@ TEST_F(FurnitureTest, RemoveFurnitureClearsTheFurnitureFieldsAndOptionallyTheHid
     EXPECT_EQ(cell.furniture_state, 0);
     EXPECT_EQ(cell.furniture_tile, 0);
     EXPECT_EQ(cell.lock_level, 0);
-    EXPECT_EQ(cell.lock_key, 0);
+    EXPECT_EQ(int{cell.lock_key}, 0);  // by value: the packed field is unaligned
     EXPECT_EQ(cell.furniture_marker, 0);
     EXPECT_EQ(cell.container_markers[0] + cell.container_markers[1], 0);
-    EXPECT_EQ(cell.hidden_being, with_being ? 0 : 77);
+    EXPECT_EQ(int{cell.hidden_being}, with_being ? 0 : 77);
     EXPECT_EQ(cell.content_markers[0], 5);
     EXPECT_EQ(cell.block, 53);
   }
@@ -493,7 +493,7 @@ TEST_F(FurnitureTest, FindAndRemoveAreaFurnitureScanXOuterYInner) {
 
   remove_area_furniture(1, {12});
   EXPECT_EQ(map_text(2, 2, 4, 4), " **\n   \n   \n");
-  EXPECT_EQ(map_cells(3, 3).hidden_being, 0);
+  EXPECT_EQ(int{map_cells(3, 3).hidden_being}, 0);  // by value: the field is unaligned
 }
 
 }  // namespace

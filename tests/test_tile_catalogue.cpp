@@ -24,7 +24,8 @@ namespace {
 constexpr int chest = 12;
 
 // A catalogue whose counts match an empty data file: chests have three
-// variants of four pictures, each on the sheet in all four picture groups.
+// variants of four pictures, each on the sheet in all four picture groups,
+// every rectangle the one pixel of the tiny sheet.
 struct CatalogueImage {
   TileHeader header{};
   std::vector<TileRecord> tables[tile_table_count + 1];
@@ -38,7 +39,7 @@ struct CatalogueImage {
     chest_tile = {1, 3, 4, 1, 0, 0};
     header.words[tile_first_rect_word(furniture_tile_table)] = 1;
     for (int g = 1; g <= 4; ++g) header.words[tile_group_word(furniture_tile_table, g)] = narrow<uint16_t>(12 * (g - 1));
-    rects.resize(48, SheetRect{0, 0, 32, 32});
+    rects.resize(48, SheetRect{0, 0, 1, 1});
   }
 
   std::vector<uint8_t> bytes() {
@@ -167,7 +168,7 @@ TEST_F(TileCatalogueTest, LightStepsAreMadeForEveryVariantOfFurniture61) {
     CatalogueImage image;
     image.tables[furniture_tile_table][61 - 1] = c.light;
     image.header.words[tile_list4_offset_word] = c.list4_offset;
-    image.rects.resize(200, SheetRect{0, 0, 32, 32});
+    image.rects.resize(200, SheetRect{0, 0, 1, 1});
     write_catalogue(image);
     ASSERT_TRUE(load_tile_catalogue());
     EXPECT_EQ(image_list_size[4], 10 * c.light.variant_count);
@@ -242,6 +243,11 @@ TEST_F(TileCatalogueTest, DamagedSheetsAndCataloguesAreRefusedWithTheirReason) {
   cut.pop_back();
   CatalogueImage short_of_rectangles;
   short_of_rectangles.rects.resize(47);
+  auto with_rect = [](size_t number, SheetRect rect) {
+    CatalogueImage image;
+    image.rects[number - 1] = rect;
+    return image.bytes();
+  };
   const struct {
     const char* name;
     std::vector<uint8_t> info, sheet;
@@ -254,6 +260,11 @@ TEST_F(TileCatalogueTest, DamagedSheetsAndCataloguesAreRefusedWithTheirReason) {
       {"a sheet of 0 x 1 pixels", CatalogueImage().bytes(), put32(tiny_bitmap(), 18, 0), true, "0 x 1 pixels"},
       {"a sheet whose rows do not fit", CatalogueImage().bytes(), put32(tiny_bitmap(), 22, 9), true, "do not fit"},
       {"rectangles missing", short_of_rectangles.bytes(), tiny_bitmap(), false, "takes sheet rectangles 37 to 48 of 47"},
+      {"a rectangle past the right edge", with_rect(5, {0, 0, 2, 1}), tiny_bitmap(), false,
+       "tile 12 of table 2 takes sheet rectangle 5 (0,0)-(2,1), outside the 1 x 1 pixel sheet"},
+      {"a rectangle past the bottom edge", with_rect(48, {0, 0, 1, 2}), tiny_bitmap(), false, "rectangle 48 (0,0)-(1,2)"},
+      {"a rectangle above the sheet", with_rect(37, {0, -1, 1, 1}), tiny_bitmap(), false, "rectangle 37 (0,-1)-(1,1)"},
+      {"an empty rectangle", with_rect(20, {1, 0, 1, 1}), tiny_bitmap(), false, "rectangle 20 (1,0)-(1,1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

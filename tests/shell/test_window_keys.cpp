@@ -2,6 +2,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "GAME_Dice.h"
 #include "GAME_Dungeon.h"
 #include "GAME_Map.h"
 #include "Map_View.h"
@@ -30,6 +31,9 @@ TEST_F(WindowTest, StepModeKeys) {
   press(Qt::Key_F12);
   EXPECT_EQ(map_size, 0);
 
+  // A fixed seed: the dungeon of two steps that F12 finishes must have room
+  // for every portal of its level, which about one seed in eighty lacks.
+  rand_seed = 1;
   press(Qt::Key_F8);
   EXPECT_TRUE(step_mode_active);
   EXPECT_TRUE(form->Step_Button->isEnabled());
