@@ -223,8 +223,9 @@ void fix_naturals(int depth) {
   for (int x = 2; x <= map_size - 1; ++x)
     for (int y = 2; y <= map_size - 1; ++y) {
       if (!is_natural_wall(x, y)) continue;
-      const int own = map_cells(x, y).area_index;
-      if (count_neighbours(x, y, 8, 2, {area_kind::cave, area_kind::tunnel}, {own}) > 6)
+      static constexpr int natural_kinds[] = {area_kind::cave, area_kind::tunnel};
+      const int own[] = {map_cells(x, y).area_index};
+      if (count_neighbours(x, y, 8, 2, natural_kinds, own) > 6)
         open_natural_wall(x, y, depth);
     }
   for (int i = 1; i <= areas.highest(); ++i) {

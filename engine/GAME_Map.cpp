@@ -285,15 +285,15 @@ Point adjacent_area_floor(int x, int y, int area_index, int depth) {
 }
 
 namespace {
-bool listed(const std::vector<int>& list, int value) {
+bool listed(std::span<const int> list, int value) {
   for (int entry : list)
     if (entry == value) return true;
   return false;
 }
 }  // namespace
 
-int count_neighbours(int x, int y, int neighbourhood, int base_filter,
-                     const std::vector<int>& area_kinds, const std::vector<int>& area_indexes) {
+int count_neighbours(int x, int y, int neighbourhood, int base_filter, std::span<const int> area_kinds,
+                     std::span<const int> area_indexes) {
   const bool orthogonal = neighbourhood == 4;
   const int last = orthogonal ? 4 : neighbourhood;
   int count = 0;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,7 @@ Point adjacent_area_floor(int x, int y, int area_index, int depth);
 // neighbourhood 4 = orthogonal, otherwise the first that many of the eight;
 // base filter 0 none, 1 wall, 2 floor; empty lists do not filter.
 int count_neighbours(int x, int y, int neighbourhood, int base_filter,
-                     const std::vector<int>& area_kinds, const std::vector<int>& area_indexes);
+                     std::span<const int> area_kinds, std::span<const int> area_indexes);
 int free_run_length(int x, int y, int direction);
 int cell_distance(int x1, int y1, int x2, int y2);
 
