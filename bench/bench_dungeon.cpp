@@ -49,9 +49,11 @@ void BM_WholeLevel(benchmark::State& state) {
     state.SkipWithError("the game data files are not built");
     return;
   }
+  // The same 50 seeds in turn, so that runs of different lengths average
+  // over the same maps.
   const int level = static_cast<int>(state.range(0));
-  uint32_t seed = 1;
-  for (auto _ : state) generate_level(level, seed++ * 7919u);
+  uint32_t turn = 0;
+  for (auto _ : state) generate_level(level, (1 + turn++ % 50) * 7919u);
   state.SetLabel("level " + std::to_string(level));
 }
 BENCHMARK(BM_WholeLevel)->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 # "Digger" dungeon at 128 x 128, run with Node on one core. rot-js is
 # installed into a scratch folder (never into this repository).
 #   bench/rot_digger.sh [MAPS]      (default 200 maps after 20 warm-up maps)
+# BENCH_CORE chooses the core it runs on (default 0); run our side on the
+# same core for a side-by-side figure.
 set -euo pipefail
 maps="${1:-200}"
 scratch="${ROT_SCRATCH:-${TMPDIR:-/tmp}/rot_digger_bench}"

@@ -6,8 +6,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string scalar_text(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+// Appends a scalar as the JSON library writes it; integers, booleans and
+// null (nearly every value of a map) are written here directly, as a dump
+// per value would dominate the export's time.
+void append_scalar(const Json& value, std::string& text) {
+  switch (value.type()) {
+    case Json::value_t::number_integer: text += std::to_string(value.get<int64_t>()); return;
+    case Json::value_t::number_unsigned: text += std::to_string(value.get<uint64_t>()); return;
+    case Json::value_t::boolean: text += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::null: text += "null"; return;
+    default: text += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+void append_key(const std::string& key, std::string& text) {
+  text += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+  text += ": ";
 }
 
 bool is_flat(const Json& value) {
@@ -15,21 +29,21 @@ bool is_flat(const Json& value) {
 }
 
 // The value on one line: members separated by "," in arrays and ", " in objects.
-std::string one_line_text(const Json& value) {
-  if (!value.is_structured()) return scalar_text(value);
+void append_one_line(const Json& value, std::string& text) {
+  if (!value.is_structured()) return append_scalar(value, text);
   const bool object = value.is_object();
-  std::string text = object ? "{" : "[";
+  text += object ? '{' : '[';
   for (auto member = value.begin(); member != value.end(); ++member) {
     if (member != value.begin()) text += object ? ", " : ",";
-    if (object) text += scalar_text(member.key()) + ": ";
-    text += one_line_text(*member);
+    if (object) append_key(member.key(), text);
+    append_one_line(*member, text);
   }
-  return text + (object ? "}" : "]");
+  text += object ? '}' : ']';
 }
 
 void write_value(const Json& value, int indent, std::string& text) {
   if (!value.is_structured() || is_flat(value)) {
-    text += one_line_text(value);
+    append_one_line(value, text);
     return;
   }
   const bool object = value.is_object();
@@ -38,7 +52,7 @@ void write_value(const Json& value, int indent, std::string& text) {
   for (auto member = value.begin(); member != value.end(); ++member) {
     text += member == value.begin() ? "\n" : ",\n";
     text += inner;
-    if (object) text += scalar_text(member.key()) + ": ";
+    if (object) append_key(member.key(), text);
     write_value(*member, indent + 2, text);
   }
   text += "\n" + std::string(static_cast<size_t>(indent), ' ') + (object ? "}" : "]");

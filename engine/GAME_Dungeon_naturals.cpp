@@ -3,6 +3,7 @@
 // they form one connected shape of sufficient size on unclaimed or natural
 // ground.
 #include <algorithm>
+#include <vector>
 
 #include "GAME_Dungeon.h"
 #include "GAME_Global.h"
@@ -234,15 +235,23 @@ bool first_unmarked_cell(Point& cell) {
 
 // Whether the stencil is one connected region of each of its two values
 // (the wall ring and the floor): after filling the first region and then
-// the next one, nothing may be left. The stencil is restored afterwards.
+// the next one, nothing may be left. The stencil is restored afterwards:
+// a fill changes only the cells it visits, all of the start cell's value.
 bool stencil_is_connected() {
-  static StencilLayer saved;
-  saved = stencil_layer;
+  struct Filled {
+    Point cell;
+    uint8_t value;
+  };
+  static std::vector<Filled> filled;
+  filled.clear();
   Point cell;
-  for (int region = 0; region < 2 && first_unmarked_cell(cell); ++region)
+  for (int region = 0; region < 2 && first_unmarked_cell(cell); ++region) {
+    const uint8_t value = stencil_layer.at(cell.x, cell.y);
     flood_fill_stencil(cell.x, cell.y, region_marker);
+    for (const Point p : last_fill_cells()) filled.push_back({p, value});
+  }
   const bool connected = !first_unmarked_cell(cell);
-  stencil_layer = saved;
+  for (const Filled& f : filled) stencil_layer(f.cell.x, f.cell.y) = f.value;
   return connected;
 }
 

@@ -266,7 +266,7 @@ inline constexpr int multi_touch_flag = 1;
 // Slot 0 is never used; areas are numbered 1..255 in creation order.
 extern CheckedTable<AreaRecord> areas;
 
-bool is_area(int number);
+inline bool is_area(int number) { return number >= 1 && number <= areas.highest(); }
 void empty_areas();
 void add_to_areas(int number, int anchor_x, int anchor_y, int direction, int x1, int y1, int x2,
                   int y2, int kind, int cell_count, int template_index, int depth);
@@ -280,9 +280,21 @@ bool area_front_cell(int area, Point& cell);
 
 void add_furniture(int x, int y, int furniture, int depth);
 void remove_furniture(int x, int y, bool with_hidden_being, int depth);
-int get_furniture(int x, int y, int depth);
+// The furniture of a cell; values above furniture_count read as none.
+inline int furniture_on_cell(const MapCell& cell) { return cell.furniture <= furniture_count ? cell.furniture : 0; }
+// Inline, as they are asked of nearly every cell in several passes.
+inline int get_furniture(int x, int y, int depth) {
+  depth = trace_enter(depth, trace_id::get_furniture);
+  return on_map(x, y, depth) ? furniture_on_cell(map_cells(x, y)) : 0;
+}
+inline bool is_door(int x, int y, int state, int depth) {
+  depth = trace_enter(depth, trace_id::is_door);
+  if (!on_map(x, y, depth)) return false;
+  const MapCell& cell = map_cells(x, y);
+  const int f = furniture_on_cell(cell);
+  return f >= furniture::door && f <= furniture::door_cell && (state == -1 || cell.furniture_state == state);
+}
 bool is_furniture(int x, int y, int furniture, int state, int depth);
-bool is_door(int x, int y, int state, int depth);
 bool is_light(int x, int y, int state, int depth);
 int is_secret_door(int x, int y, int depth);
 int is_doorway(int x, int y, bool doors_only, int depth);

@@ -15,8 +15,6 @@ inline constexpr int area_table_step = 100;
 inline constexpr int highest_area_number = 255;
 inline constexpr int natural_centre_radius = 10;
 
-bool is_area(int number) { return number >= 1 && number <= areas.highest(); }
-
 void empty_areas() { areas.clear(); }
 
 namespace {

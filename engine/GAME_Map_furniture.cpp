@@ -16,11 +16,7 @@
 namespace {
 bool in_range(int value, int low, int high) { return value >= low && value <= high; }
 
-// The furniture of an on-map cell; values of 66 and more read as none.
-int furniture_at(int x, int y) {
-  const int f = map_cells(x, y).furniture;
-  return f <= furniture_count ? f : 0;
-}
+int furniture_at(int x, int y) { return furniture_on_cell(map_cells(x, y)); }
 
 bool state_matches(int x, int y, int state) {
   return state == -1 || map_cells(x, y).furniture_state == state;
@@ -74,19 +70,9 @@ void remove_furniture(int x, int y, bool with_hidden_being, int depth) {
   if (with_hidden_being) cell.hidden_being = 0;
 }
 
-int get_furniture(int x, int y, int depth) {
-  depth = trace_enter(depth, trace_id::get_furniture);
-  return on_map(x, y, depth) ? furniture_at(x, y) : 0;
-}
-
 bool is_furniture(int x, int y, int furniture, int state, int depth) {
   depth = trace_enter(depth, trace_id::is_furniture);
   return on_map(x, y, depth) && furniture_at(x, y) == furniture && state_matches(x, y, state);
-}
-
-bool is_door(int x, int y, int state, int depth) {
-  depth = trace_enter(depth, trace_id::is_door);
-  return on_map(x, y, depth) && is_door_kind(furniture_at(x, y)) && state_matches(x, y, state);
 }
 
 bool is_light(int x, int y, int state, int depth) {

@@ -64,7 +64,9 @@ TEST_F(SeedCommands, LabelFollowsTheMapAndBadAnswersChangeNothing) {
     const bool made = generate_from_seed(state);
     EXPECT_EQ(offered, "123456");
     EXPECT_EQ(made, answer.empty()) << bad;
-    if (!made) EXPECT_EQ(rand_seed, 42u) << "no draw for a refused answer";
+    if (!made) {
+      EXPECT_EQ(rand_seed, 42u) << "no draw for a refused answer";
+    }
     EXPECT_EQ(seed_label_text(state), label);
   }
 }

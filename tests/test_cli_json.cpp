@@ -243,9 +243,15 @@ TEST_F(MapJson, FurniturePortalsAndContentsAgreeWithTheMap) {
         EXPECT_EQ(entry["hides_being"], cell.hidden_being != 0);
         EXPECT_EQ(entry["area"], cell.area_index);
         const std::string state = entry["state"];
-        if (cell.furniture >= 4 && cell.furniture <= 7) EXPECT_EQ(state, cell.furniture_state ? "dimmed" : "lit");
-        if (cell.furniture == furniture::teleporter) EXPECT_EQ(state, cell.furniture_state ? "active" : "inactive");
-        if (cell.furniture == 12) EXPECT_TRUE(state == "closed" || state == "open_empty" || state == "open_full");
+        if (cell.furniture >= 4 && cell.furniture <= 7) {
+          EXPECT_EQ(state, cell.furniture_state ? "dimmed" : "lit");
+        }
+        if (cell.furniture == furniture::teleporter) {
+          EXPECT_EQ(state, cell.furniture_state ? "active" : "inactive");
+        }
+        if (cell.furniture == 12) {
+          EXPECT_TRUE(state == "closed" || state == "open_empty" || state == "open_full");
+        }
       }
     EXPECT_EQ(next, doc["furniture"].size());
 

@@ -3,6 +3,7 @@
 // centre and place shapes in the stencil.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -317,4 +318,81 @@ TEST(RoomRectAtMark, UncentredRectangleDrawsOncePlacingTheMarkOffItsCorners) {
     starts.insert(r.x1);
   }
   EXPECT_EQ(starts, (std::set<int>{15, 16, 17, 18, 19}));
+}
+
+// A builder's try at a shape known from its outline must leave the stencil
+// exactly as drawing the outline, filling it and ringing it would.
+TEST(KnownShapes, EqualTheDrawnOutlineFillAndRingForEveryRadius) {
+  reset_test_map(40);
+  dungeon.built_wall = wall;
+  dungeon.built_floor = floor_block;
+  const Point centre{20, 20};
+  for (int r = 1; r <= 9; ++r) {
+    build_geometry_tables(r);
+    const CircleOutline& circle = circle_outline[r];
+    const std::vector<Step> outline(circle.offsets.begin(), circle.offsets.begin() + circle.count);
+    struct Mode {
+      bool outline_wall, ring;
+    };
+    for (const Mode mode : {Mode{true, false}, Mode{false, true}}) {
+      stencil_layer.clear();
+      if (mode.outline_wall) {
+        draw_circle_stencil(centre.x, centre.y, r, wall, floor_block);
+      } else {
+        for (const Step o : outline) stencil_layer(centre.x + o.dx, centre.y + o.dy) = floor_block;
+        flood_fill_stencil(centre.x, centre.y, floor_block);
+        const StencilBox box = stencil_bounds();
+        wall_ring_stencil(box.x1 - 1, box.y1 - 1, box.x2 + 1, box.y2 + 1, wall, floor_block);
+      }
+      const std::string drawn = stencil_text(1, 1, 40, 40);
+      stencil_layer.clear();
+      const std::vector<ShapeCell> cells = closed_shape_cells(outline, mode.outline_wall, mode.ring);
+      ASSERT_FALSE(cells.empty()) << "radius " << r;
+      EXPECT_TRUE(try_known_shape(centre, cells, false));
+      EXPECT_EQ(stencil_text(1, 1, 40, 40), drawn) << "radius " << r << (mode.ring ? " with ring" : "");
+    }
+  }
+}
+
+TEST(KnownShapes, AnOpenOutlineHasNoKnownShape) {
+  build_geometry_tables(4);
+  const CircleOutline& circle = circle_outline[4];
+  std::vector<Step> outline(circle.offsets.begin(), circle.offsets.begin() + circle.count);
+  outline.erase(std::remove_if(outline.begin(), outline.end(), [](Step o) { return o.dx == 4 && o.dy == 0; }),
+                outline.end());  // a gap on the east side: the fill would leak
+  EXPECT_TRUE(closed_shape_cells(outline, true, false).empty());
+}
+
+TEST(KnownShapes, ADugCellFailsTheTryWhichDrawsOnlyWhenItIsTheLast) {
+  reset_test_map(40);
+  dungeon.built_wall = wall;
+  dungeon.built_floor = floor_block;
+  build_geometry_tables(5);
+  const CircleOutline& circle = circle_outline[5];
+  const std::vector<ShapeCell> cells = closed_shape_cells(
+      std::vector<Step>(circle.offsets.begin(), circle.offsets.begin() + circle.count), true, false);
+  dug_layer(20, 20) = 1;  // the centre, inside the shape
+  stencil_layer.clear();
+  EXPECT_FALSE(try_known_shape({20, 20}, cells, false));
+  EXPECT_EQ(stencil_layer.extent().x1, map_storage + 1) << "a failed try that is not the last draws nothing";
+  EXPECT_FALSE(try_known_shape({20, 20}, cells, true));
+  EXPECT_EQ(stencil_layer(20, 15), wall) << "the last try leaves its shape in the stencil";
+  EXPECT_EQ(stencil_layer(20, 20), floor_block);
+}
+
+TEST_F(Shapes, ARectangleTryThatDoesNotFitDrawsOnlyWhenItIsTheLast) {
+  dungeon.built_wall = wall;
+  dungeon.built_floor = floor_block;
+  dug_layer(5, 5) = 1;
+  const CellRect over_dug{3, 3, 7, 6}, off_map{15, 15, 22, 18}, clear{10, 3, 13, 6};
+  for (const CellRect& r : {over_dug, off_map}) {
+    stencil_layer.clear();
+    EXPECT_FALSE(try_rect_stencil(r, false));
+    EXPECT_EQ(stencil_layer.extent().x1, map_storage + 1);
+    EXPECT_FALSE(try_rect_stencil(r, true));
+    EXPECT_EQ(stencil_layer(r.x1, r.y1), wall);
+  }
+  stencil_layer.clear();
+  EXPECT_TRUE(try_rect_stencil(clear, false));
+  EXPECT_EQ(stencil_text(10, 3, 13, 6), "####\n#..#\n#..#\n####\n");
 }

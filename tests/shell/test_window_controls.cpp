@@ -75,7 +75,9 @@ TEST_F(WindowTest, EveryControlHasItsBoundsAndCaption) {
     } else {
       EXPECT_EQ(control->geometry(), expected.bounds);
     }
-    if (expected.caption) EXPECT_EQ(caption_of(control), expected.caption);
+    if (expected.caption) {
+      EXPECT_EQ(caption_of(control), expected.caption);
+    }
   }
   EXPECT_EQ(form->windowTitle(), "Kavrel Dungeon Generator");
   EXPECT_EQ(form->size(), QSize(TForm1::design_width, TForm1::design_height));
