@@ -86,7 +86,7 @@ void take_rectangles(int& next, int64_t count, int& list_size, int table, int re
     if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > sheet.width ||
         r.bottom > sheet.height)
       throw FileRefusal(info_name, format_text("tile %d of table %d takes sheet rectangle %d (%d,%d)-(%d,%d), "
-                                               "outside the %lld x %lld pixel sheet",
+                                               "which is empty or not on the %lld x %lld pixel sheet",
                                                record, table, n, r.left, r.top, r.right, r.bottom,
                                                static_cast<long long>(sheet.width),
                                                static_cast<long long>(sheet.height)));

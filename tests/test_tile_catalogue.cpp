@@ -261,7 +261,7 @@ TEST_F(TileCatalogueTest, DamagedSheetsAndCataloguesAreRefusedWithTheirReason) {
       {"a sheet whose rows do not fit", CatalogueImage().bytes(), put32(tiny_bitmap(), 22, 9), true, "do not fit"},
       {"rectangles missing", short_of_rectangles.bytes(), tiny_bitmap(), false, "takes sheet rectangles 37 to 48 of 47"},
       {"a rectangle past the right edge", with_rect(5, {0, 0, 2, 1}), tiny_bitmap(), false,
-       "tile 12 of table 2 takes sheet rectangle 5 (0,0)-(2,1), outside the 1 x 1 pixel sheet"},
+       "tile 12 of table 2 takes sheet rectangle 5 (0,0)-(2,1), which is empty or not on the 1 x 1 pixel sheet"},
       {"a rectangle past the bottom edge", with_rect(48, {0, 0, 1, 2}), tiny_bitmap(), false, "rectangle 48 (0,0)-(1,2)"},
       {"a rectangle above the sheet", with_rect(37, {0, -1, 1, 1}), tiny_bitmap(), false, "rectangle 37 (0,-1)-(1,1)"},
       {"an empty rectangle", with_rect(20, {1, 0, 1, 1}), tiny_bitmap(), false, "rectangle 20 (1,0)-(1,1)"},
