@@ -12,7 +12,10 @@ inline uint32_t magnitude(uint8_t v) { return v < 128 ? v : 256u - v; }
 
 inline int paeth_predictor(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+  // Written without short-circuits, so the loops stay vector code.
+  const bool take_a = (pa <= pb) & (pa <= pc);
+  const int b_or_c = pb <= pc ? b : c;
+  return take_a ? a : b_or_c;
 }
 
 uint32_t none_sum(const uint8_t* row, size_t n) {
