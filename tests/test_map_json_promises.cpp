@@ -345,26 +345,38 @@ void secret_neighbours_are_across_secret_doors(const Document& d, Problems& p) {
 const std::map<std::string, std::string> door_kinds = {
     {"fu_door", "door"}, {"fu_door_locked", "locked"}, {"fu_door_cell", "cell"}, {"fu_door_secret", "secret"}};
 
-void doors_are_every_door_cell_in_row_order(const Document& d, Problems& p) {
+// `list` names exactly the cells where wanted(x, y) holds, in row order
+// ("<noun> <i> at x,y" when one is out of place); each entry that stands
+// where it should is handed to check(entry, x, y).
+template <class Wanted, class Check>
+void listed_in_row_order(const Document& d, Problems& p, const Json& list, const std::string& noun, Wanted wanted,
+                         Check check) {
   std::vector<std::pair<int, int>> cells;
   d.each_cell([&](int x, int y) {
-    if (door_kinds.count(d.identifier(x, y))) cells.push_back({x, y});
+    if (wanted(x, y)) cells.push_back({x, y});
   });
-  const Json& doors = d.doc.at("doors");
-  if (doors.size() != cells.size())
-    p.push_back(std::to_string(doors.size()) + " doors listed, " + std::to_string(cells.size()) + " on the map");
-  for (size_t i = 0; i < std::min(doors.size(), cells.size()); ++i) {
-    const Json& door = doors[i];
+  if (list.size() != cells.size())
+    p.push_back(std::to_string(list.size()) + " " + noun + " listed, " + std::to_string(cells.size()) + " on the map");
+  for (size_t i = 0; i < std::min(list.size(), cells.size()); ++i) {
+    const Json& entry = list[i];
     const auto [x, y] = cells[i];
-    if (door.at("x") != x || door.at("y") != y) {
-      p.push_back("door " + std::to_string(i) + " at " + door.at("x").dump() + "," + door.at("y").dump() +
+    if (entry.at("x") != x || entry.at("y") != y) {
+      p.push_back(noun + " " + std::to_string(i) + " at " + entry.at("x").dump() + "," + entry.at("y").dump() +
                   ", the map's is " + at_cell(x, y));
       return;
     }
-    if (door.at("kind") != door_kinds.at(d.identifier(x, y))) p.push_back("kind " + door.at("kind").dump() + at_cell(x, y));
-    if (door.at("state") != (d.number("furniture_state", x, y) == 1 ? "open" : "closed"))
-      p.push_back("state " + door.at("state").dump() + at_cell(x, y));
+    check(entry, x, y);
   }
+}
+
+void doors_are_every_door_cell_in_row_order(const Document& d, Problems& p) {
+  listed_in_row_order(
+      d, p, d.doc.at("doors"), "door", [&](int x, int y) { return door_kinds.count(d.identifier(x, y)) != 0; },
+      [&](const Json& door, int x, int y) {
+        if (door.at("kind") != door_kinds.at(d.identifier(x, y))) p.push_back("kind " + door.at("kind").dump() + at_cell(x, y));
+        if (door.at("state") != (d.number("furniture_state", x, y) == 1 ? "open" : "closed"))
+          p.push_back("state " + door.at("state").dump() + at_cell(x, y));
+      });
 }
 
 // West-east when floor lies west and east, else north-south when it lies
@@ -408,30 +420,18 @@ std::string expected_state(const std::string& identifier, int state) {
 }
 
 void furniture_is_every_furnished_cell_in_row_order(const Document& d, Problems& p) {
-  std::vector<std::pair<int, int>> cells;
-  d.each_cell([&](int x, int y) {
-    if (d.furniture(x, y) != 0) cells.push_back({x, y});
-  });
-  const Json& list = d.doc.at("furniture");
-  if (list.size() != cells.size())
-    p.push_back(std::to_string(list.size()) + " furniture listed, " + std::to_string(cells.size()) + " on the map");
-  for (size_t i = 0; i < std::min(list.size(), cells.size()); ++i) {
-    const Json& entry = list[i];
-    const auto [x, y] = cells[i];
-    if (entry.at("x") != x || entry.at("y") != y) {
-      p.push_back("furniture " + std::to_string(i) + " at " + entry.at("x").dump() + "," + entry.at("y").dump() +
-                  ", the map's is " + at_cell(x, y));
-      return;
-    }
-    const std::string identifier = d.identifier(x, y);
-    std::string state = expected_state(identifier, d.number("furniture_state", x, y));
-    if (identifier == "fu_door_secret") state = d.digit("secret_door", x, y) == 1 ? "hidden" : "found";
-    if (entry.at("id") != d.furniture(x, y) || entry.at("identifier") != identifier || entry.at("state") != state ||
-        entry.at("area") != d.owner(x, y) || !entry.at("locked").is_boolean() || !entry.at("hides_being").is_boolean() ||
-        (identifier == "fu_door_locked" && entry.at("locked") != true))
-      p.push_back(entry.dump() + ": the map says " + identifier + " " + state + " in area " +
-                  std::to_string(d.owner(x, y)));
-  }
+  listed_in_row_order(
+      d, p, d.doc.at("furniture"), "furniture", [&](int x, int y) { return d.furniture(x, y) != 0; },
+      [&](const Json& entry, int x, int y) {
+        const std::string identifier = d.identifier(x, y);
+        std::string state = expected_state(identifier, d.number("furniture_state", x, y));
+        if (identifier == "fu_door_secret") state = d.digit("secret_door", x, y) == 1 ? "hidden" : "found";
+        if (entry.at("id") != d.furniture(x, y) || entry.at("identifier") != identifier || entry.at("state") != state ||
+            entry.at("area") != d.owner(x, y) || !entry.at("locked").is_boolean() ||
+            !entry.at("hides_being").is_boolean() || (identifier == "fu_door_locked" && entry.at("locked") != true))
+          p.push_back(entry.dump() + ": the map says " + identifier + " " + state + " in area " +
+                      std::to_string(d.owner(x, y)));
+      });
 }
 
 void portals_lie_in_their_areas(const Document& d, Problems& p) {
