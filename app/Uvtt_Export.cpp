@@ -27,8 +27,7 @@ Json wall_lines(bool secret_doors_open) {
 }
 
 bool is_portal_furniture(int f, const UvttOptions& options) {
-  return (f >= furniture::door && f <= furniture::door_cell) ||
-         (f == furniture::door_secret && options.secret_doors_as_portals);
+  return is_door_kind(f) || (f == furniture::door_secret && options.secret_doors_as_portals);
 }
 
 // True when the door at (x, y) closes a passage running west-east, so its

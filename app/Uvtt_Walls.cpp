@@ -8,7 +8,7 @@ bool is_open_cell(int x, int y, bool secret_doors_open) {
   if (!on_map(x, y, 0)) return false;
   const MapCell& cell = map_cells(x, y);
   if (cell.furniture == furniture::door_secret) return secret_doors_open;
-  return cell.block > 50 || (cell.furniture >= furniture::door && cell.furniture <= furniture::door_cell);
+  return cell.block > 50 || is_door_kind(cell.furniture);
 }
 
 namespace {

@@ -165,7 +165,7 @@ const char* furniture_state_name(const MapCell& cell) {
   const int state = cell.furniture_state;
   if (f == furniture::teleporter) return state == 1 ? "active" : "inactive";
   if (f >= 4 && f <= 7) return state == 1 ? "dimmed" : "lit";
-  if (f >= furniture::door && f <= furniture::door_cell) return state == 1 ? "open" : "closed";
+  if (is_door_kind(f)) return state == 1 ? "open" : "closed";
   if (f == furniture::door_secret) return cell.secret_difficulty != 0 ? "hidden" : "found";
   if (f >= 12 && f <= 19) return state == 0 ? "closed" : state == 1 ? "open_empty" : "open_full";
   if (f >= 20 && f <= 31) return state == 0 ? "empty" : "full";

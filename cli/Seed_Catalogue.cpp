@@ -50,7 +50,7 @@ std::string catalogue_line(uint32_t seed) {
   for (int x = 1; x <= map_size; ++x)
     for (int y = 1; y <= map_size; ++y) {
       const int f = map_cells(x, y).furniture;
-      doors += f >= furniture::door && f <= furniture::door_cell;
+      doors += is_door_kind(f);
       secret_doors += f == furniture::door_secret;
       other_furniture += f != 0 && (f < furniture::door || f > furniture::door_secret);
     }

@@ -416,13 +416,9 @@ bool may_be_passage(const MapCell& cell, const MapCell& north, const MapCell& ea
   const int f = cell.furniture;
   if (f == furniture::door_secret) return true;
   if (cell.block <= 50) return false;
-  if (f >= furniture::door && f <= furniture::door_cell) return true;
+  if (is_door_kind(f)) return true;
   const bool w = west.block > 50, e = east.block > 50, n = north.block > 50, s = south.block > 50;
   return (w && e && !n && !s) || (n && s && !w && !e);
-}
-
-bool is_door_furniture(const MapCell& cell) {
-  return cell.furniture >= furniture::door && cell.furniture <= furniture::door_cell;
 }
 
 void update_passable_exits(AreaRecord& area) {
@@ -450,7 +446,7 @@ void update_all_door_states() {
   for (int x = 1; x <= map_size; ++x) {
     const std::span<const MapCell> column = cells.column_run(x, 1, map_size);
     for (int y = 1; y <= map_size; ++y)
-      if (is_door_furniture(column[static_cast<size_t>(y - 1)])) update_area_door_state(x, y, false, 0);
+      if (is_door_kind(column[static_cast<size_t>(y - 1)].furniture)) update_area_door_state(x, y, false, 0);
   }
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];

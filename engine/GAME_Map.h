@@ -283,6 +283,8 @@ void add_furniture(int x, int y, int furniture, int depth);
 void remove_furniture(int x, int y, bool with_hidden_being, int depth);
 // The furniture of a cell; values above furniture_count read as none.
 inline int furniture_on_cell(const MapCell& cell) { return cell.furniture <= furniture_count ? cell.furniture : 0; }
+// Doors, locked doors and cell doors (not secret doors).
+inline bool is_door_kind(int furniture) { return furniture >= furniture::door && furniture <= furniture::door_cell; }
 // Inline, as they are asked of nearly every cell in several passes.
 inline int get_furniture(int x, int y, int depth) {
   depth = trace_enter(depth, trace_id::get_furniture);
@@ -292,8 +294,7 @@ inline bool is_door(int x, int y, int state, int depth) {
   depth = trace_enter(depth, trace_id::is_door);
   if (!on_map(x, y, depth)) return false;
   const MapCell& cell = map_cells(x, y);
-  const int f = furniture_on_cell(cell);
-  return f >= furniture::door && f <= furniture::door_cell && (state == -1 || cell.furniture_state == state);
+  return is_door_kind(furniture_on_cell(cell)) && (state == -1 || cell.furniture_state == state);
 }
 bool is_furniture(int x, int y, int furniture, int state, int depth);
 bool is_light(int x, int y, int state, int depth);

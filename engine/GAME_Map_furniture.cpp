@@ -23,7 +23,6 @@ bool state_matches(int x, int y, int state) {
 }
 
 bool is_light_kind(int f) { return in_range(f, 4, 7); }
-bool is_door_kind(int f) { return in_range(f, furniture::door, furniture::door_cell); }
 bool is_container_kind(int f) { return in_range(f, 12, 31); }
 bool is_closable_kind(int f) { return in_range(f, 12, 19); }
 
