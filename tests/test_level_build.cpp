@@ -165,7 +165,9 @@ TEST(RethemeArea, OnlyBuiltRoomsOfMoreThan35CellsTakeAVaultThemeKeepingFloorShad
     EXPECT_EQ(map_cells(5, 5).block, c.changes ? 12 : 14) << c.what;
     EXPECT_EQ(map_cells(7, 6).block, c.changes ? 83 : 71) << c.what;
     EXPECT_EQ(map_cells(6, 6).block, c.changes ? 84 : 72) << c.what;
-    if (!c.changes) EXPECT_EQ(rand_seed, before) << c.what << " drew";
+    if (!c.changes) {
+      EXPECT_EQ(rand_seed, before) << c.what << " drew";
+    }
   }
 }
 

@@ -38,9 +38,10 @@ TEST(LevelDressing, EveryContentLocksMimicsAndDimmedLightsAppearOnTheGeneratedLe
         }
     }
     for (int slot = 1; slot <= 20; ++slot)
-      if (const int forced = level_table[level].forced_contents[slot]; forced != 0)
+      if (const int forced = level_table[level].forced_contents[slot]; forced != 0) {
         EXPECT_TRUE(placed_on_level[level].count(contents[forced].content_code.str()))
             << "forced " << contents[forced].content_code.str() << " never placed on level " << level;
+      }
   }
   for (int i = 1; i <= contents.highest(); ++i)
     EXPECT_TRUE(placed.count(contents[i].content_code.str())) << contents[i].content_code.str() << " never placed";
