@@ -167,24 +167,38 @@ void trim_areas(int depth) {
   }
 }
 
+// Gives the 4-connected natural floor around (x, y) the block `block`. The
+// fill goes by runs along a column, which lie side by side in the map, and
+// looks for new runs in the two columns beside each run it fills.
 void refloor_natural_area(int x, int y, int block) {
   auto is_natural_floor = [](int cx, int cy) {
     return is_floor(cx, cy, 0) && is_natural_kind(map_cells(cx, cy).area_kind);
   };
+  // Unfilled natural floor; the visited mark is read before the map cell.
+  auto is_open = [&](int cx, int cy) { return fill_visited_layer(cx, cy) == 0 && is_natural_floor(cx, cy); };
   if (!is_natural_floor(x, y)) return;
   fill_visited_layer.clear();
-  std::vector<Point> queue;
-  map_cells(x, y).block = narrow<uint8_t>(block);
-  fill_visited_layer(x, y) = 1;
-  queue.push_back({x, y});
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const Point p = queue[head];
-    for (int d = 1; d <= 4; ++d) {
-      const int nx = p.x + direction_step[d].dx, ny = p.y + direction_step[d].dy;
-      if (!is_natural_floor(nx, ny) || fill_visited_layer(nx, ny) != 0) continue;
-      map_cells(nx, ny).block = narrow<uint8_t>(block);
-      fill_visited_layer(nx, ny) = 1;
-      queue.push_back({nx, ny});
+  const uint8_t new_block = narrow<uint8_t>(block);
+  std::vector<Point> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const Point seed = seeds.back();
+    seeds.pop_back();
+    if (fill_visited_layer(seed.x, seed.y) != 0) continue;
+    int y1 = seed.y, y2 = seed.y;
+    while (y1 > 1 && is_open(seed.x, y1 - 1)) --y1;
+    while (y2 < map_size && is_open(seed.x, y2 + 1)) ++y2;
+    for (int cy = y1; cy <= y2; ++cy) {
+      map_cells(seed.x, cy).block = new_block;
+      fill_visited_layer(seed.x, cy) = 1;
+    }
+    for (const int nx : {seed.x - 1, seed.x + 1}) {
+      if (nx < 1 || nx > map_size) continue;
+      bool in_run = false;
+      for (int cy = y1; cy <= y2; ++cy) {
+        const bool open = is_open(nx, cy);
+        if (open && !in_run) seeds.push_back({nx, cy});
+        in_run = open;
+      }
     }
   }
 }
