@@ -166,6 +166,54 @@ class ReachableCounter {
   std::vector<int> stack_;
 };
 
+// Counts the exits of the inner cells of column x. Only a floor cell with a
+// neighbour of another input can add anything; eight cells at a time are
+// tested for that first, and the cells that pass are worked through in
+// column order.
+void count_column_exits(const ExitInputs& inputs, int x, int highest) {
+  const int size = inputs.size;
+  const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, size),
+                                  here = inputs.cells.column_run(x, 1, size),
+                                  east = inputs.cells.column_run(x + 1, 1, size);
+  auto count_cell = [&](size_t i) {
+    const int y = static_cast<int>(i) + 1;
+    const int input = here[i];
+    const int own = input - 1;
+    if (own <= 0 || own > highest) return;
+    // The four neighbours in direction order: north, east, south, west.
+    const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
+    for (int d = 1; d <= 4; ++d) {
+      const int outside = around[d - 1];
+      if (outside == 0 || outside == input) continue;
+      const int nx = x + direction_step[d].dx;
+      const int ny = y + direction_step[d].dy;
+      if (inputs.counted_before(own, nx, ny, x, y)) continue;
+      count_exit_cell(own, nx, ny);
+    }
+  };
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  constexpr size_t lanes = sizeof(Lanes) / sizeof(uint16_t);
+  auto load = [](const uint16_t* from) {
+    Lanes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+  };
+  // Inner cells are 1..last; a block of lanes also reads one cell past its end.
+  const size_t last = static_cast<size_t>(size - 2);
+  size_t i = 1;
+  for (; i + lanes - 1 <= last; i += lanes) {
+    const Lanes c = load(&here[i]);
+    const auto on_edge = (c != 0) & ((load(&here[i - 1]) != c) | (load(&east[i]) != c) |
+                                     (load(&here[i + 1]) != c) | (load(&west[i]) != c));
+    uint64_t halves[2];
+    std::memcpy(halves, &on_edge, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    for (size_t k = 0; k < lanes; ++k)
+      if (on_edge[k] != 0) count_cell(i + k);
+  }
+  for (; i <= last; ++i) count_cell(i);
+}
+
 // The exit calculation's results depend only on its inputs (which cells
 // are floor and their area numbers), on the size of the areas table and on
 // the areas' kinds. ExitMemo keeps those and every field the calculation
@@ -232,28 +280,7 @@ void calculate_area_exits(int depth) {
   }
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
-  for (int x = 2; x <= map_size - 1; ++x) {
-    const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, map_size),
-                                    here = inputs.cells.column_run(x, 1, map_size),
-                                    east = inputs.cells.column_run(x + 1, 1, map_size);
-    for (int y = 2; y <= map_size - 1; ++y) {
-      const size_t i = static_cast<size_t>(y - 1);
-      const int input = here[i];
-      const int own = input - 1;
-      if (own <= 0 || own > highest) continue;
-      // The four neighbours in direction order: north, east, south, west.
-      const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
-      if (around[0] == input && around[1] == input && around[2] == input && around[3] == input) continue;
-      for (int d = 1; d <= 4; ++d) {
-        const int outside = around[d - 1];
-        if (outside == 0 || outside == input) continue;
-        const int nx = x + direction_step[d].dx;
-        const int ny = y + direction_step[d].dy;
-        if (inputs.counted_before(own, nx, ny, x, y)) continue;
-        count_exit_cell(own, nx, ny);
-      }
-    }
-  }
+  for (int x = 2; x <= map_size - 1; ++x) count_column_exits(inputs, x, highest);
   mark_dead_end_chains();
   count_reachable_areas();
   exit_memo.store(inputs);
