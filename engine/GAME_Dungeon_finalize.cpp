@@ -24,9 +24,8 @@ bool holds_secret_door(int x, int y) { return get_furniture(x, y, 0) == furnitur
 // Takes a secret door out: the cell becomes floor like its surroundings.
 void drop_secret_door(int x, int y) {
   remove_furniture(x, y, true, 0);
-  MapCell& cell = map_cells(x, y);
-  cell.secret_difficulty = 0;
-  cell.block = narrow<uint8_t>(dominant_floor_block(x, y));
+  map_cells(x, y).secret_difficulty = 0;
+  write_block(x, y, dominant_floor_block(x, y));
 }
 
 // The direction code whose step equals s.
@@ -178,7 +177,6 @@ void refloor_natural_area(int x, int y, int block) {
   auto is_open = [&](int cx, int cy) { return fill_visited_layer(cx, cy) == 0 && is_natural_floor(cx, cy); };
   if (!is_natural_floor(x, y)) return;
   fill_visited_layer.clear();
-  const uint8_t new_block = narrow<uint8_t>(block);
   std::vector<Point> seeds{{x, y}};
   while (!seeds.empty()) {
     const Point seed = seeds.back();
@@ -188,7 +186,7 @@ void refloor_natural_area(int x, int y, int block) {
     while (y1 > 1 && is_open(seed.x, y1 - 1)) --y1;
     while (y2 < map_size && is_open(seed.x, y2 + 1)) ++y2;
     for (int cy = y1; cy <= y2; ++cy) {
-      map_cells(seed.x, cy).block = new_block;
+      write_block(seed.x, cy, block);
       fill_visited_layer(seed.x, cy) = 1;
     }
     for (const int nx : {seed.x - 1, seed.x + 1}) {
@@ -308,7 +306,7 @@ void fix_cell(int x, int y, int depth) {
       const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
       lone = is_floor(nx, ny, 0) && get_furniture(nx, ny, 0) == 0;
     }
-    if (lone) map_cells(x, y).block = narrow<uint8_t>(dominant_floor_block(x, y));
+    if (lone) write_block(x, y, dominant_floor_block(x, y));
   }
   if (is_door(x, y, -1, 0) || holds_secret_door(x, y)) {
     if (orthogonal_wall_count(x, y) > 1) {

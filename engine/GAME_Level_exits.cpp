@@ -41,14 +41,20 @@ struct ExitInputs {
   CheckedGrid<uint16_t, map_storage> cells{};
 
   uint16_t cell(int x, int y) const { return cells(x, y); }
+  // Reads the whole map, or only the columns noted as changed when map
+  // writes are being noted and the map kept its size.
   void read_map() {
+    const bool whole = !map_column_changes.noted || size != map_size;
     size = map_size;
-    for (int x = 1; x <= size; ++x) {
-      const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
-      const std::span<uint16_t> to = cells.column_run(x, 1, size);
-      for (size_t i = 0; i < to.size(); ++i)
-        to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
-    }
+    for (int x = 1; x <= size; ++x)
+      if (whole || map_column_changes.columns.test(static_cast<size_t>(x))) read_column(x);
+    map_column_changes.columns.reset();
+  }
+  void read_column(int x) {
+    const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
+    const std::span<uint16_t> to = cells.column_run(x, 1, size);
+    for (size_t i = 0; i < to.size(); ++i)
+      to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
   }
   // Whole columns are compared; a column's cells beyond the map only make
   // a repeated calculation look new, which costs time but changes nothing.
