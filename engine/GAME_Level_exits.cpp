@@ -452,11 +452,13 @@ struct DoorColumn {
   std::array<uint8_t, map_storage + 16> floor{};
   std::array<uint8_t, map_storage + 16> furniture{};
 
-  void read(int x, int size) {
+  // Reads column x and appends its door cells to doors.
+  void read(int x, int size, std::vector<Point>& doors) {
     const std::span<const MapCell> cells = std::as_const(map_cells).column_run(x, 1, size);
     for (size_t i = 0; i < cells.size(); ++i) {
       floor[i] = cells[i].block > 50 ? 1 : 0;
       furniture[i] = cells[i].furniture;
+      if (is_door_kind(cells[i].furniture)) doors.push_back({x, static_cast<int>(i) + 1});
     }
   }
 };
@@ -508,30 +510,19 @@ void update_all_door_states() {
   doors.clear();
   std::array<DoorColumn, 3> columns{};  // west, here, east of the column scanned
   auto column = [&columns](int x) -> DoorColumn& { return columns[static_cast<size_t>(x % 3)]; };
-  auto note_doors = [&](int x) {
-    const DoorColumn& c = column(x);
-    for (int y = 1; y <= size; ++y)
-      if (is_door_kind(c.furniture[static_cast<size_t>(y - 1)])) doors.push_back({x, y});
-  };
-  if (size >= 1) {
-    column(1).read(1, size);
-    note_doors(1);
-  }
-  if (size >= 2) column(2).read(2, size);
+  // Columns are read in order, so the door cells come in x-major order.
+  for (int x = 1; x <= std::min(size, 2); ++x) column(x).read(x, size, doors);
   for (int x = 2; x <= size - 1; ++x) {
-    column(x + 1).read(x + 1, size);
-    const DoorColumn& here = column(x);
+    column(x + 1).read(x + 1, size, doors);
     // Inner cells are indices 1..size - 2; a block of lanes reads one past its end.
     const size_t last = static_cast<size_t>(size - 2);
     for (size_t first = 1; first <= last; first += 16) {
-      unsigned bits = passage_candidates(column(x - 1), here, column(x + 1), first);
+      unsigned bits = passage_candidates(column(x - 1), column(x), column(x + 1), first);
       if (first + 15 > last) bits &= (1u << (last - first + 1)) - 1;
       for (; bits != 0; bits &= bits - 1)
         account_passage_cell(x, static_cast<int>(first) + std::countr_zero(bits) + 1);
     }
-    note_doors(x);
   }
-  if (size >= 2) note_doors(size);
   for (const Point door : doors) update_area_door_state(door.x, door.y, false, 0);
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
