@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "GAME_Circle_outlines.h"
 #include "GAME_Dungeon.h"
 #include "GAME_Map.h"
 
@@ -22,30 +23,12 @@ CheckedArray<bool, 1, circle_radius_limit> radius_tables_built{};
 
 constexpr int last_wall_block = 50;  // blocks above are floors
 
-constexpr int circle_angle_steps = 36000;
-
-// Appends every distinct offset of the angle walk to the outline of radius r
-// until the list holds its capacity. A small seen-grid stands in for the
-// linear search of the list; the result is the same.
+// The outline of radius r, from the table generated at build time.
 void build_circle_outline(int r) {
-  constexpr int span = 2 * circle_radius_limit + 1;
-  static bool seen[span][span];
-  for (auto& column : seen)
-    for (bool& cell : column) cell = false;
+  const GeneratedCircleOutline& generated = generated_circle_outlines[r - 1];
   CircleOutline& outline = circle_outline[r];
-  outline.count = 0;
-  // The angles t = 0, 0.001, 0.002, ..., the same for every radius.
-  static const std::vector<AngleTerms> angles = angle_walk_terms(0.001, circle_angle_steps);
-  for (const AngleTerms& angle : angles) {
-    if (outline.count >= circle_outline_capacity) break;
-    const int dx = round_half_even(angle.cos * r);
-    const int dy = round_half_even(r * angle.sin);
-    bool& already = seen[dx + circle_radius_limit][dy + circle_radius_limit];
-    if (already) continue;
-    already = true;
-    ++outline.count;
-    outline.offsets[outline.count] = {narrow<int8_t>(dx), narrow<int8_t>(dy)};
-  }
+  outline.count = generated.count;
+  for (int i = 1; i <= outline.count; ++i) outline.offsets[i] = generated.offsets[i - 1];
 }
 
 // The cells of the line from the centre to each outline point of radius r.

@@ -66,6 +66,13 @@ inline constexpr uint64_t largest_small_file = 16ull << 20;
 bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes,
                      uint64_t limit = largest_small_file);
 
+// Reads the first count bytes of a file (all of a shorter one) and tells
+// its length on disk, for files of which only a header matters; false when
+// the file cannot be opened or its length told. A file longer than limit
+// throws FileRefusal before anything is read.
+bool read_file_head(const std::string& file_name, size_t count, std::vector<uint8_t>& head, uint64_t& length,
+                    uint64_t limit);
+
 // Unsigned sum of all bytes of the stream (whatever its position).
 uint64_t byte_sum(const MemoryStream& stream);
 

@@ -27,21 +27,54 @@ void write_stream(MemoryStream& stream, const void* source, size_t count) {
   stream.bytes.insert(stream.bytes.end(), bytes, bytes + count);
 }
 
-bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes, uint64_t limit) {
+namespace {
+
+// The file's length on disk (false when it cannot be told); a file longer
+// than limit throws FileRefusal.
+bool file_length_within(const std::string& file_name, uint64_t limit, uint64_t& length) {
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(file_name, error);
-  if (!error && size > limit)
+  if (error) return false;
+  if (size > limit)
     throw FileRefusal(file_name, format_text("it is %ju bytes long, more than the %ju bytes such a file may have",
                                              size, static_cast<uintmax_t>(limit)));
+  length = size;
+  return true;
+}
+
+// Reads up to count bytes into bytes[from..), growing bytes to fit; returns
+// how many were read.
+size_t read_into(std::ifstream& in, std::vector<uint8_t>& bytes, size_t from, size_t count) {
+  bytes.resize(from + count);
+  in.read(reinterpret_cast<char*>(bytes.data() + from), static_cast<std::streamsize>(count));
+  const auto got = static_cast<size_t>(in.gcount());
+  bytes.resize(from + got);
+  return got;
+}
+
+}  // namespace
+
+bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes, uint64_t limit) {
+  uint64_t length = 0;
+  const bool length_known = file_length_within(file_name, limit, length);
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return false;
-  // Read in large blocks; a file whose size is not known (a pipe) is read
-  // to its end all the same.
+  // The known length is read in one go, straight into place; a file whose
+  // length is not known (a pipe), or that has grown meanwhile, is read on
+  // in large blocks to its end all the same.
   bytes.clear();
-  if (!error) bytes.reserve(static_cast<size_t>(size));
-  std::vector<char> block(1 << 16);
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-    bytes.insert(bytes.end(), block.data(), block.data() + in.gcount());
+  size_t got = length_known ? read_into(in, bytes, 0, static_cast<size_t>(length)) : 0;
+  while (in && in.peek() != std::ifstream::traits_type::eof()) got += read_into(in, bytes, got, size_t{1} << 16);
+  return true;
+}
+
+bool read_file_head(const std::string& file_name, size_t count, std::vector<uint8_t>& head, uint64_t& length,
+                    uint64_t limit) {
+  if (!file_length_within(file_name, limit, length)) return false;
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) return false;
+  head.clear();
+  read_into(in, head, 0, static_cast<size_t>(std::min<uint64_t>(count, length)));
   return true;
 }
 

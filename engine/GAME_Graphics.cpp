@@ -35,7 +35,7 @@ bool table_counts_hold(const TileHeader& header) {
          count(10) == loaded(talents.highest()) && count(11) == 73;
 }
 
-// Largest tile sheet read whole.
+// Largest tile sheet accepted.
 constexpr uint64_t largest_sheet_file = 256ull << 20;
 
 uint32_t little_u32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -50,26 +50,30 @@ struct SheetSize {
 
 // Refuses a sheet that is not a whole uncompressed Windows bitmap: its
 // header, stated length, picture size and pixel rows must agree with the
-// file. Returns the picture's size.
+// file's length. Returns the picture's size. The pixels themselves are
+// never read.
 SheetSize check_sheet_bitmap(const std::string& file_name) {
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(file_name, bytes, largest_sheet_file)) throw FileRefusal(file_name, "it cannot be read");
+  uint64_t file_length = 0;
+  if (!read_file_head(file_name, 54, bytes, file_length, largest_sheet_file))
+    throw FileRefusal(file_name, "it cannot be read");
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
     throw FileRefusal(file_name, "it is not a Windows bitmap (\"BM\" and a 54-byte header)");
   const uint32_t stated = little_u32(bytes, 2), pixels_at = little_u32(bytes, 10), info = little_u32(bytes, 14);
   const auto width = static_cast<int32_t>(little_u32(bytes, 18));
   const auto height = static_cast<int32_t>(little_u32(bytes, 22));
   const int bits = bytes[28] | bytes[29] << 8;
-  if (stated != bytes.size())
-    throw FileRefusal(file_name, format_text("its header says %u bytes, the file has %zu", stated, bytes.size()));
+  if (stated != file_length)
+    throw FileRefusal(file_name, format_text("its header says %u bytes, the file has %ju", stated,
+                                             static_cast<uintmax_t>(file_length)));
   if (info < 40 || width <= 0 || height == 0 || height == INT32_MIN ||
       (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
     throw FileRefusal(file_name, format_text("its picture of %d x %d pixels at %d bits is not usable", width, height, bits));
   const uint64_t row_bytes = (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(bits) + 31) / 32 * 4;
   const uint64_t rows = static_cast<uint64_t>(height < 0 ? -int64_t{height} : int64_t{height});
-  if (pixels_at < 14 + info || pixels_at + row_bytes * rows > bytes.size())
-    throw FileRefusal(file_name, format_text("its %d x %d pixels do not fit in its %zu bytes", width, height,
-                                             bytes.size()));
+  if (pixels_at < 14 + info || pixels_at + row_bytes * rows > file_length)
+    throw FileRefusal(file_name, format_text("its %d x %d pixels do not fit in its %ju bytes", width, height,
+                                             static_cast<uintmax_t>(file_length)));
   return {width, static_cast<int64_t>(rows)};
 }
 

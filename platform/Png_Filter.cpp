@@ -1,95 +1,127 @@
 #include "Png_Filter.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
 
-// The sums are plain loops over whole rows without branches, which the
-// compiler turns into vector code (this file is built with -O3).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Each filter's bytes are made a block at a time by plain loops, which the
+// compiler turns into vector code (this file is built with -O3), and the
+// block's magnitudes are summed with one vector step per 16 bytes. A filter
+// is given up as soon as its running sum shows it can no longer win.
 namespace {
+
+constexpr size_t block_bytes = 128;
 
 // The magnitude of a filtered byte read as a signed one.
 inline uint32_t magnitude(uint8_t v) { return v < 128 ? v : 256u - v; }
 
-inline int paeth_predictor(int a, int b, int c) {
-  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  // Written without short-circuits, so the loops stay vector code.
+// The sum of the magnitudes of bytes[0..n).
+uint32_t magnitude_sum(const uint8_t* bytes, size_t n) {
+  size_t i = 0;
+  uint32_t sum = 0;
+#if defined(__SSE2__)
+  // min(v, -v) as unsigned bytes is the magnitude; the sum of absolute
+  // differences from zero adds eight of them at a time.
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i m = _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(m, _mm_setzero_si128()));
+  }
+  sum = static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) +
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+#endif
+  for (; i < n; ++i) sum += magnitude(bytes[i]);
+  return sum;
+}
+
+inline int16_t distance(int16_t v) { return v < 0 ? static_cast<int16_t>(-v) : v; }
+
+// Sixteen-bit arithmetic (every term lies within +-510) and no
+// short-circuits keep the loops vector code, eight bytes a step.
+inline uint8_t paeth_predictor(int16_t a, int16_t b, int16_t c) {
+  const int16_t pa = distance(static_cast<int16_t>(b - c)), pb = distance(static_cast<int16_t>(a - c)),
+                pc = distance(static_cast<int16_t>(a + b - 2 * c));
   const bool take_a = (pa <= pb) & (pa <= pc);
-  const int b_or_c = pb <= pc ? b : c;
-  return take_a ? a : b_or_c;
+  const int16_t b_or_c = pb <= pc ? b : c;
+  return static_cast<uint8_t>(take_a ? a : b_or_c);
 }
 
-uint32_t none_sum(const uint8_t* row, size_t n) {
+// The rows a filter reads: this row, the one above, and the bytes per pixel.
+struct Rows {
+  const uint8_t* row;
+  const uint8_t* above;
+  size_t n;
+  size_t bpp;
+};
+
+// Each filter's byte i: `first` for the first bpp bytes, whose left
+// neighbours read as 0 (Paeth's predictor is then the byte above), `at`
+// for the bytes after them.
+struct None {
+  static uint8_t first(const Rows& r, size_t i) { return r.row[i]; }
+  static uint8_t at(const Rows& r, size_t i) { return r.row[i]; }
+};
+struct Sub {
+  static uint8_t first(const Rows& r, size_t i) { return r.row[i]; }
+  static uint8_t at(const Rows& r, size_t i) { return static_cast<uint8_t>(r.row[i] - r.row[i - r.bpp]); }
+};
+struct Up {
+  static uint8_t first(const Rows& r, size_t i) { return at(r, i); }
+  static uint8_t at(const Rows& r, size_t i) { return static_cast<uint8_t>(r.row[i] - r.above[i]); }
+};
+struct Average {
+  static uint8_t first(const Rows& r, size_t i) { return static_cast<uint8_t>(r.row[i] - r.above[i] / 2); }
+  static uint8_t at(const Rows& r, size_t i) {
+    return static_cast<uint8_t>(r.row[i] - (static_cast<uint16_t>(r.row[i - r.bpp] + r.above[i]) >> 1));
+  }
+};
+struct Paeth {
+  static uint8_t first(const Rows& r, size_t i) { return Up::at(r, i); }
+  static uint8_t at(const Rows& r, size_t i) {
+    return static_cast<uint8_t>(r.row[i] - paeth_predictor(r.row[i - r.bpp], r.above[i], r.above[i - r.bpp]));
+  }
+};
+
+// The filter's sum over the row, or a partial sum of at least limit once
+// it reaches limit (the filter has then lost).
+template <class Filter>
+uint32_t sum_below(const Rows& r, uint32_t limit) {
   uint32_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += magnitude(row[i]);
-  return sum;
-}
-
-uint32_t up_sum(const uint8_t* row, const uint8_t* above, size_t n) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum += magnitude(static_cast<uint8_t>(row[i] - above[i]));
-  return sum;
-}
-
-// The first bpp bytes have no left neighbour (read as 0) in every filter.
-uint32_t sub_sum(const uint8_t* row, size_t n, size_t bpp) {
-  uint32_t sum = none_sum(row, bpp);
-  for (size_t i = bpp; i < n; ++i) sum += magnitude(static_cast<uint8_t>(row[i] - row[i - bpp]));
-  return sum;
-}
-
-// The sum of term(i) over i in [from, n), given up once it reaches limit
-// (the filter can then no longer win); checked every 256 bytes so that the
-// blocks stay vector loops.
-template <class Term>
-uint32_t sum_until(size_t from, size_t n, uint32_t limit, Term term) {
-  uint32_t sum = 0;
-  for (size_t block = from; block < n && sum < limit; block += 256) {
-    const size_t end = block + 256 < n ? block + 256 : n;
-    for (size_t i = block; i < end; ++i) sum += term(i);
+  for (size_t i = 0; i < r.bpp; ++i) sum += magnitude(Filter::first(r, i));
+  std::array<uint8_t, block_bytes> filtered;
+  for (size_t start = r.bpp; start < r.n && sum < limit; start += block_bytes) {
+    const size_t count = std::min(block_bytes, r.n - start);
+    for (size_t k = 0; k < count; ++k) filtered[k] = Filter::at(r, start + k);
+    sum += magnitude_sum(filtered.data(), count);
   }
   return sum;
-}
-
-uint32_t average_sum(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint32_t limit) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < bpp; ++i) sum += magnitude(static_cast<uint8_t>(row[i] - above[i] / 2));
-  return sum + sum_until(bpp, n, limit, [&](size_t i) {
-           return magnitude(static_cast<uint8_t>(row[i] - (row[i - bpp] + above[i]) / 2));
-         });
-}
-
-uint32_t paeth_sum(const uint8_t* row, const uint8_t* above, size_t n, size_t bpp, uint32_t limit) {
-  const uint32_t sum = up_sum(row, above, bpp);  // without a left neighbour the predictor is the byte above
-  return sum + sum_until(bpp, n, limit, [&](size_t i) {
-           return magnitude(static_cast<uint8_t>(row[i] - paeth_predictor(row[i - bpp], above[i], above[i - bpp])));
-         });
-}
-
-bool all_zero(const uint8_t* row, size_t n) {
-  uint8_t any = 0;
-  for (size_t i = 0; i < n; ++i) any |= row[i];
-  return any == 0;
 }
 
 }  // namespace
 
 int choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t row_bytes, size_t bpp) {
-  const uint32_t up = up_sum(row, previous, row_bytes);
-  // A row that repeats the one above: up gives nothing, and only a row of
-  // zeros does as well with an earlier filter (none).
-  if (up == 0) return all_zero(row, row_bytes) ? 0 : 2;
-  // The first of the smallest sums wins, so a later filter counts only
-  // while it stays below the best so far.
-  std::array<uint32_t, 5> sums{none_sum(row, row_bytes), sub_sum(row, row_bytes, bpp), up, 0, 0};
-  int best = 0;
-  const auto consider = [&](int filter) {
-    if (sums[static_cast<size_t>(filter)] < sums[static_cast<size_t>(best)]) best = filter;
+  const Rows rows{row, previous, row_bytes, bpp < row_bytes ? bpp : row_bytes};
+  // The filters are tried with the likely winners first (up on the flat
+  // pictures maps make, then Paeth and sub), each only while it can still
+  // beat the best so far: a smaller sum, or the same sum from an earlier
+  // filter. The choice is the first of the smallest sums whatever the order.
+  int best = 2;
+  uint32_t best_sum = sum_below<Up>(rows, UINT32_MAX);
+  const auto consider = [&](int filter, auto sum_of) {
+    const uint32_t limit = best_sum + (filter < best ? 1 : 0);
+    const uint32_t sum = sum_of(rows, limit);
+    if (sum < limit) {
+      best = filter;
+      best_sum = sum;
+    }
   };
-  consider(1);
-  consider(2);
-  sums[3] = average_sum(row, previous, row_bytes, bpp, sums[static_cast<size_t>(best)]);
-  consider(3);
-  sums[4] = paeth_sum(row, previous, row_bytes, bpp, sums[static_cast<size_t>(best)]);
-  consider(4);
+  consider(4, sum_below<Paeth>);
+  consider(1, sum_below<Sub>);
+  consider(3, sum_below<Average>);
+  consider(0, sum_below<None>);
   return best;
 }

@@ -127,11 +127,32 @@ uint8_t blend(uint8_t front, uint8_t back, int alpha) {
 
 }  // namespace
 
+namespace {
+
+// The system's font configuration with its fonts, as FcInitLoadConfigAndFonts
+// makes it, but without the library's extra reading of every configuration
+// template it ships (kept only to list them, never applied; a third of the
+// load). When the configuration cannot be read or names no cache folder,
+// the library's own loader makes it, with its fallbacks and warnings.
+FcConfig* load_font_configuration() {
+  FcConfig* config = FcConfigCreate();
+  if (config && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+    FcStrList* cache_folders = FcConfigGetCacheDirs(config);
+    const bool has_cache_folder = cache_folders && FcStrListNext(cache_folders) != nullptr;
+    if (cache_folders) FcStrListDone(cache_folders);
+    if (has_cache_folder && FcConfigBuildFonts(config)) return config;
+  }
+  if (config) FcConfigDestroy(config);
+  return FcInitLoadConfigAndFonts();
+}
+
+}  // namespace
+
 // Looks the family up in a font configuration of its own, destroyed again
 // afterwards, so that nothing of fontconfig outlives the lookup (the default
 // configuration FcInit makes is never freed and shows as a leak).
 std::string font_file_for(const std::string& family) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcConfig* config = load_font_configuration();
   if (!config) throw std::runtime_error("The font configuration could not be loaded");
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -4,12 +4,14 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GAME_File.h"
@@ -211,6 +213,52 @@ TEST(MemoryStreamTest, ReadingPastTheEndCopiesNothingAndThrows) {
   EXPECT_EQ(target[0], 2);
   EXPECT_EQ(target[1], 3);
   EXPECT_EQ(stream.position, 3u);
+}
+
+// ---- Reading files ------------------------------------------------------------
+
+// A file is read whole whether its length is known beforehand (a regular
+// file, read in one go) or not (a pipe, read in blocks to its end); a head
+// is its first bytes, or all of a shorter file, with the length on disk.
+TEST(FileReading, WholeFilesAndHeadsOfEveryLength) {
+  const fs::path folder = fs::temp_directory_path() / ("file_reading_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::vector<uint8_t> content(200000);
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  const std::string file = (folder / "file.bin").string(), pipe = (folder / "pipe").string();
+  for (size_t length : {size_t{0}, size_t{10}, size_t{54}, content.size()}) {
+    {
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(length));
+    }
+    const std::vector<uint8_t> expected(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(length));
+    std::vector<uint8_t> bytes{1, 2, 3};
+    ASSERT_TRUE(read_whole_file(file, bytes, content.size()));
+    EXPECT_EQ(bytes, expected) << length << " bytes";
+
+    uint64_t told = 99;
+    ASSERT_TRUE(read_file_head(file, 54, bytes, told, content.size()));
+    EXPECT_EQ(told, length);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(expected.begin(),
+                                          expected.begin() + std::min<std::ptrdiff_t>(54, std::ssize(expected))));
+  }
+
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream(pipe, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  });
+  std::vector<uint8_t> piped;
+  EXPECT_TRUE(read_whole_file(pipe, piped, content.size()));
+  writer.join();
+  EXPECT_EQ(piped, content);
+
+  std::vector<uint8_t> head;
+  uint64_t length = 0;
+  EXPECT_THROW(read_file_head(file, 54, head, length, content.size() - 1), FileRefusal);
+  EXPECT_FALSE(read_file_head((folder / "missing").string(), 54, head, length, content.size()));
+  EXPECT_FALSE(read_whole_file((folder / "missing").string(), head, content.size()));
+  fs::remove_all(folder);
 }
 
 // ---- Text store -----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Circle_Outline_Walk.h"
 #include "GAME_Dice.h"
 #include "GAME_Dungeon.h"
 #include "GAME_Map.h"
@@ -118,6 +119,18 @@ TEST(GeometryTables, EachLineRunsFromTheCentreToItsOutlinePoint) {
         y = line.cells[k].dy;
       }
     }
+}
+
+// The outlines come from a table generated at build time; each must be the
+// angle walk itself, offset for offset in walk order, on this machine.
+TEST(GeometryTables, OutlinesAreTheAngleWalkOfEveryRadius) {
+  init_geometry_tables();
+  for (int r = 1; r <= circle_radius_limit; ++r) {
+    const CircleOutline& outline = circle_outline[r];
+    std::vector<std::pair<int, int>> offsets;
+    for (int i = 1; i <= outline.count; ++i) offsets.emplace_back(outline.offsets[i].dx, outline.offsets[i].dy);
+    EXPECT_EQ(offsets, walk_circle_outline(r, circle_outline_capacity)) << "radius " << r;
+  }
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
