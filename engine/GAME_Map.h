@@ -91,6 +91,10 @@ class StencilLayer {
   }
   uint8_t operator()(int x, int y) const { return cells_(x, y); }
   uint8_t at(int x, int y) const { return cells_(x, y); }
+  // Cells y1..y2 of column x, to read.
+  std::span<const uint8_t> column_run(int x, int y1, int y2) const { return cells_.column_run(x, y1, y2); }
+  // Writes value into cells y1..y2 (y1 <= y2) of column x.
+  void fill_column_run(int x, int y1, int y2, uint8_t value);
   void clear();
   // Takes over every cell of a plain layer; the extent becomes the whole storage.
   StencilLayer& operator=(const Layer& layer);
