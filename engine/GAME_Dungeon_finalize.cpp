@@ -24,9 +24,8 @@ bool holds_secret_door(int x, int y) { return get_furniture(x, y, 0) == furnitur
 // Takes a secret door out: the cell becomes floor like its surroundings.
 void drop_secret_door(int x, int y) {
   remove_furniture(x, y, true, 0);
-  MapCell& cell = map_cells(x, y);
-  cell.secret_difficulty = 0;
-  cell.block = narrow<uint8_t>(dominant_floor_block(x, y));
+  map_cells(x, y).secret_difficulty = 0;
+  write_block(x, y, dominant_floor_block(x, y));
 }
 
 // The direction code whose step equals s.
@@ -167,24 +166,37 @@ void trim_areas(int depth) {
   }
 }
 
+// Gives the 4-connected natural floor around (x, y) the block `block`. The
+// fill goes by runs along a column, which lie side by side in the map, and
+// looks for new runs in the two columns beside each run it fills.
 void refloor_natural_area(int x, int y, int block) {
   auto is_natural_floor = [](int cx, int cy) {
     return is_floor(cx, cy, 0) && is_natural_kind(map_cells(cx, cy).area_kind);
   };
+  // Unfilled natural floor; the visited mark is read before the map cell.
+  auto is_open = [&](int cx, int cy) { return fill_visited_layer(cx, cy) == 0 && is_natural_floor(cx, cy); };
   if (!is_natural_floor(x, y)) return;
   fill_visited_layer.clear();
-  std::vector<Point> queue;
-  map_cells(x, y).block = narrow<uint8_t>(block);
-  fill_visited_layer(x, y) = 1;
-  queue.push_back({x, y});
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const Point p = queue[head];
-    for (int d = 1; d <= 4; ++d) {
-      const int nx = p.x + direction_step[d].dx, ny = p.y + direction_step[d].dy;
-      if (!is_natural_floor(nx, ny) || fill_visited_layer(nx, ny) != 0) continue;
-      map_cells(nx, ny).block = narrow<uint8_t>(block);
-      fill_visited_layer(nx, ny) = 1;
-      queue.push_back({nx, ny});
+  std::vector<Point> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const Point seed = seeds.back();
+    seeds.pop_back();
+    if (fill_visited_layer(seed.x, seed.y) != 0) continue;
+    int y1 = seed.y, y2 = seed.y;
+    while (y1 > 1 && is_open(seed.x, y1 - 1)) --y1;
+    while (y2 < map_size && is_open(seed.x, y2 + 1)) ++y2;
+    for (int cy = y1; cy <= y2; ++cy) {
+      write_block(seed.x, cy, block);
+      fill_visited_layer(seed.x, cy) = 1;
+    }
+    for (const int nx : {seed.x - 1, seed.x + 1}) {
+      if (nx < 1 || nx > map_size) continue;
+      bool in_run = false;
+      for (int cy = y1; cy <= y2; ++cy) {
+        const bool open = is_open(nx, cy);
+        if (open && !in_run) seeds.push_back({nx, cy});
+        in_run = open;
+      }
     }
   }
 }
@@ -294,7 +306,7 @@ void fix_cell(int x, int y, int depth) {
       const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
       lone = is_floor(nx, ny, 0) && get_furniture(nx, ny, 0) == 0;
     }
-    if (lone) map_cells(x, y).block = narrow<uint8_t>(dominant_floor_block(x, y));
+    if (lone) write_block(x, y, dominant_floor_block(x, y));
   }
   if (is_door(x, y, -1, 0) || holds_secret_door(x, y)) {
     if (orthogonal_wall_count(x, y) > 1) {

@@ -3,6 +3,8 @@
 // they form one connected shape of sufficient size on unclaimed or natural
 // ground.
 #include <algorithm>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "GAME_Dungeon.h"
@@ -40,19 +42,11 @@ class PaintedFloor {
       generation_ = 1;
     }
   }
-  // Records that (x, y) now holds floor.
+  // Records that (x, y) now holds floor. Most calls repaint a cell the try
+  // has painted already, so that test stays inline.
   void add(int x, int y) {
     const int cell = index_of(x, y);
-    if (member_[cell] == generation_) return;
-    member_[cell] = generation_;
-    parent_[cell] = cell;
-    // Away from the map's edge every neighbour is on the map.
-    const bool inner = x > 1 && x < map_size && y > 1 && y < map_size;
-    tainted_[cell] = cell_taints(x, y, inner);
-    for (int d = 1; d <= 4; ++d) {
-      const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
-      if ((inner || on_map(nx, ny, 0)) && member_[index_of(nx, ny)] == generation_) join(cell, index_of(nx, ny));
-    }
+    if (member_[cell] != generation_) add_new(x, y, cell);
   }
   bool holds(int x, int y) const { return member_[index_of(x, y)] == generation_; }
   bool region_is_clean(int x, int y) { return !tainted_[root(index_of(x, y))]; }
@@ -60,11 +54,31 @@ class PaintedFloor {
  private:
   static constexpr int cells = map_storage * map_storage;
   static int index_of(int x, int y) { return (x - 1) * map_storage + (y - 1); }
-  static bool cell_taints(int x, int y, bool inner) {
+  // Away from the map's edge every neighbour is on the map, so a cell and
+  // its four neighbours are read straight from the layers: north and south
+  // lie beside the cell in its column, west and east one column away.
+  void add_new(int x, int y, int cell) {
+    member_[cell] = generation_;
+    parent_[cell] = cell;
+    if (x > 1 && x < map_size && y > 1 && y < map_size) {
+      const std::span<const uint8_t> dug = std::as_const(dug_layer).column_run(x, y - 1, y + 1);
+      tainted_[cell] = (dug[0] | dug[1] | dug[2] | dug_layer(x - 1, y) | dug_layer(x + 1, y)) != 0;
+      // Direction order: north, east, south, west.
+      for (const int n : {cell - 1, cell + map_storage, cell + 1, cell - map_storage})
+        if (member_[n] == generation_) join(cell, n);
+      return;
+    }
+    tainted_[cell] = edge_cell_taints(x, y);
+    for (int d = 1; d <= 4; ++d) {
+      const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
+      if (on_map(nx, ny, 0) && member_[index_of(nx, ny)] == generation_) join(cell, index_of(nx, ny));
+    }
+  }
+  static bool edge_cell_taints(int x, int y) {
     if (dug_layer(x, y) != 0) return true;
     for (int d = 1; d <= 4; ++d) {
       const int nx = x + direction_step[d].dx, ny = y + direction_step[d].dy;
-      if ((!inner && !on_map(nx, ny, 0)) || dug_layer(nx, ny) != 0) return true;
+      if (!on_map(nx, ny, 0) || dug_layer(nx, ny) != 0) return true;
     }
     return false;
   }

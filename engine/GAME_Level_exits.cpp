@@ -2,6 +2,8 @@
 // Everything here is recomputed from the map; nothing keeps state between
 // calls except the area fields it writes.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <span>
@@ -41,14 +43,20 @@ struct ExitInputs {
   CheckedGrid<uint16_t, map_storage> cells{};
 
   uint16_t cell(int x, int y) const { return cells(x, y); }
+  // Reads the whole map, or only the columns noted as changed when map
+  // writes are being noted and the map kept its size.
   void read_map() {
+    const bool whole = !map_column_changes.noted || size != map_size;
     size = map_size;
-    for (int x = 1; x <= size; ++x) {
-      const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
-      const std::span<uint16_t> to = cells.column_run(x, 1, size);
-      for (size_t i = 0; i < to.size(); ++i)
-        to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
-    }
+    for (int x = 1; x <= size; ++x)
+      if (whole || map_column_changes.columns.test(static_cast<size_t>(x))) read_column(x);
+    map_column_changes.columns.reset();
+  }
+  void read_column(int x) {
+    const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
+    const std::span<uint16_t> to = cells.column_run(x, 1, size);
+    for (size_t i = 0; i < to.size(); ++i)
+      to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
   }
   // Whole columns are compared; a column's cells beyond the map only make
   // a repeated calculation look new, which costs time but changes nothing.
@@ -166,6 +174,58 @@ class ReachableCounter {
   std::vector<int> stack_;
 };
 
+// Counts the exits of the inner cells of column x. Only a floor cell with a
+// floor neighbour of another input can add anything; eight cells at a time
+// are tested for that first, and the cells that pass are worked through in
+// column order.
+void count_column_exits(const ExitInputs& inputs, int x, int highest) {
+  const int size = inputs.size;
+  const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, size),
+                                  here = inputs.cells.column_run(x, 1, size),
+                                  east = inputs.cells.column_run(x + 1, 1, size);
+  auto count_cell = [&](size_t i) {
+    const int y = static_cast<int>(i) + 1;
+    const int input = here[i];
+    const int own = input - 1;
+    if (own <= 0 || own > highest) return;
+    // The four neighbours in direction order: north, east, south, west.
+    const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
+    for (int d = 1; d <= 4; ++d) {
+      const int outside = around[d - 1];
+      if (outside == 0 || outside == input) continue;
+      const int nx = x + direction_step[d].dx;
+      const int ny = y + direction_step[d].dy;
+      if (inputs.counted_before(own, nx, ny, x, y)) continue;
+      count_exit_cell(own, nx, ny);
+    }
+  };
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  constexpr size_t lanes = sizeof(Lanes) / sizeof(uint16_t);
+  auto load = [](const uint16_t* from) {
+    Lanes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+  };
+  // Inner cells are 1..last; a block of lanes also reads one cell past its end.
+  const size_t last = static_cast<size_t>(size - 2);
+  size_t i = 1;
+  for (; i + lanes - 1 <= last; i += lanes) {
+    const Lanes c = load(&here[i]);
+    auto other_floor = [&c](Lanes n) { return (n != c) & (n != 0); };
+    const auto counts = (c != 0) & (other_floor(load(&here[i - 1])) | other_floor(load(&east[i])) |
+                                    other_floor(load(&here[i + 1])) | other_floor(load(&west[i])));
+    // One bit per lane, lane k at bit k: each half holds four lanes of 16
+    // bits, and the multiplication gathers their low bits into bits 48..51.
+    uint64_t halves[2];
+    std::memcpy(halves, &counts, sizeof halves);
+    constexpr uint64_t low_bits = 0x0001000100010001, gather = 0x0001000200040008;
+    unsigned bits = static_cast<unsigned>((((halves[0] & low_bits) * gather) >> 48) |
+                                          ((((halves[1] & low_bits) * gather) >> 48) << 4));
+    for (; bits != 0; bits &= bits - 1) count_cell(i + static_cast<size_t>(std::countr_zero(bits)));
+  }
+  for (; i <= last; ++i) count_cell(i);
+}
+
 // The exit calculation's results depend only on its inputs (which cells
 // are floor and their area numbers), on the size of the areas table and on
 // the areas' kinds. ExitMemo keeps those and every field the calculation
@@ -232,28 +292,7 @@ void calculate_area_exits(int depth) {
   }
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
-  for (int x = 2; x <= map_size - 1; ++x) {
-    const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, map_size),
-                                    here = inputs.cells.column_run(x, 1, map_size),
-                                    east = inputs.cells.column_run(x + 1, 1, map_size);
-    for (int y = 2; y <= map_size - 1; ++y) {
-      const size_t i = static_cast<size_t>(y - 1);
-      const int input = here[i];
-      const int own = input - 1;
-      if (own <= 0 || own > highest) continue;
-      // The four neighbours in direction order: north, east, south, west.
-      const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
-      if (around[0] == input && around[1] == input && around[2] == input && around[3] == input) continue;
-      for (int d = 1; d <= 4; ++d) {
-        const int outside = around[d - 1];
-        if (outside == 0 || outside == input) continue;
-        const int nx = x + direction_step[d].dx;
-        const int ny = y + direction_step[d].dy;
-        if (inputs.counted_before(own, nx, ny, x, y)) continue;
-        count_exit_cell(own, nx, ny);
-      }
-    }
-  }
+  for (int x = 2; x <= map_size - 1; ++x) count_column_exits(inputs, x, highest);
   mark_dead_end_chains();
   count_reachable_areas();
   exit_memo.store(inputs);
@@ -407,18 +446,49 @@ void account_passage_cell(int x, int y) {
   }
 }
 
-// False only for cells that are neither a door, a secret door nor a
-// doorway: a wall without a secret door, or a floor without door
-// furniture whose two pairs of opposite neighbours are not one floor pair
-// and one wall pair.
-bool may_be_passage(const MapCell& cell, const MapCell& north, const MapCell& east, const MapCell& south,
-                    const MapCell& west) {
-  const int f = cell.furniture;
-  if (f == furniture::door_secret) return true;
-  if (cell.block <= 50) return false;
-  if (is_door_kind(f)) return true;
-  const bool w = west.block > 50, e = east.block > 50, n = north.block > 50, s = south.block > 50;
-  return (w && e && !n && !s) || (n && s && !w && !e);
+// What the door-state scans need of one map column: floor (block > 50)
+// and furniture, one byte each, with room for a block of lanes past the end.
+struct DoorColumn {
+  std::array<uint8_t, map_storage + 16> floor{};
+  std::array<uint8_t, map_storage + 16> furniture{};
+
+  // Reads column x and appends its door cells to doors.
+  void read(int x, int size, std::vector<Point>& doors) {
+    const std::span<const MapCell> cells = std::as_const(map_cells).column_run(x, 1, size);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      floor[i] = cells[i].block > 50 ? 1 : 0;
+      furniture[i] = cells[i].furniture;
+      if (is_door_kind(cells[i].furniture)) doors.push_back({x, static_cast<int>(i) + 1});
+    }
+  }
+};
+
+// The inner cells 1..last of column `here` that may be a door, a secret
+// door or a doorway, as bits (bit k for cell first + k), 16 cells at a
+// time. False only for cells that are neither: a wall without a secret
+// door, or a floor without door furniture whose two pairs of opposite
+// neighbours are not one floor pair and one wall pair.
+unsigned passage_candidates(const DoorColumn& west, const DoorColumn& here, const DoorColumn& east, size_t first) {
+  using Lanes = uint8_t __attribute__((vector_size(16)));
+  auto load = [](const uint8_t* from) {
+    Lanes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+  };
+  // Floor flags are 0 or 1, so the tests below give 0 or 1 in every lane.
+  const Lanes f = load(&here.furniture[first]);
+  const Lanes floor = load(&here.floor[first]);
+  const Lanes n = load(&here.floor[first - 1]), s = load(&here.floor[first + 1]);
+  const Lanes w = load(&west.floor[first]), e = load(&east.floor[first]);
+  const Lanes door = static_cast<Lanes>((f >= furniture::door) & (f <= furniture::door_cell)) & 1;
+  const Lanes secret = static_cast<Lanes>(f == furniture::door_secret) & 1;
+  const Lanes across = (w & e & (n ^ 1) & (s ^ 1)) | (n & s & (w ^ 1) & (e ^ 1));
+  const Lanes candidate = secret | (floor & (door | across));
+  // The multiplication gathers the eight 0/1 bytes of a half into its top byte.
+  uint64_t halves[2];
+  std::memcpy(halves, &candidate, sizeof halves);
+  constexpr uint64_t gather = 0x0102040810204080;
+  return static_cast<unsigned>(((halves[0] * gather) >> 56) | (((halves[1] * gather) >> 56) << 8));
 }
 
 void update_passable_exits(AreaRecord& area) {
@@ -428,26 +498,32 @@ void update_passable_exits(AreaRecord& area) {
 }  // namespace
 
 // Only floor cells and secret doors can be passages, and only door
-// furniture has a door state: the scans read the cell once and leave every
-// other cell at that, in the same order as a full test of every cell.
+// furniture has a door state. One pass reads floor and furniture of every
+// cell once: the passage cells are accounted in x-major order as it goes,
+// the door cells of the whole map are remembered in that order and given
+// their states afterwards, as two full scans would.
 void update_all_door_states() {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_door_states(areas[i]);
-  const auto& cells = std::as_const(map_cells);
-  for (int x = 2; x <= map_size - 1; ++x) {
-    const std::span<const MapCell> west = cells.column_run(x - 1, 1, map_size),
-                                   here = cells.column_run(x, 1, map_size),
-                                   east = cells.column_run(x + 1, 1, map_size);
-    for (int y = 2; y <= map_size - 1; ++y) {
-      const size_t i = static_cast<size_t>(y - 1);
-      if (may_be_passage(here[i], here[i - 1], east[i], here[i + 1], west[i])) account_passage_cell(x, y);
+  const int size = map_size;
+  static std::vector<Point> doors;
+  doors.clear();
+  std::array<DoorColumn, 3> columns{};  // west, here, east of the column scanned
+  auto column = [&columns](int x) -> DoorColumn& { return columns[static_cast<size_t>(x % 3)]; };
+  // Columns are read in order, so the door cells come in x-major order.
+  for (int x = 1; x <= std::min(size, 2); ++x) column(x).read(x, size, doors);
+  for (int x = 2; x <= size - 1; ++x) {
+    column(x + 1).read(x + 1, size, doors);
+    // Inner cells are indices 1..size - 2; a block of lanes reads one past its end.
+    const size_t last = static_cast<size_t>(size - 2);
+    for (size_t first = 1; first <= last; first += 16) {
+      unsigned bits = passage_candidates(column(x - 1), column(x), column(x + 1), first);
+      if (first + 15 > last) bits &= (1u << (last - first + 1)) - 1;
+      for (; bits != 0; bits &= bits - 1)
+        account_passage_cell(x, static_cast<int>(first) + std::countr_zero(bits) + 1);
     }
   }
-  for (int x = 1; x <= map_size; ++x) {
-    const std::span<const MapCell> column = cells.column_run(x, 1, map_size);
-    for (int y = 1; y <= map_size; ++y)
-      if (is_door_kind(column[static_cast<size_t>(y - 1)].furniture)) update_area_door_state(x, y, false, 0);
-  }
+  for (const Point door : doors) update_area_door_state(door.x, door.y, false, 0);
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;

@@ -274,6 +274,7 @@ void start_level_creation(int /*depth*/) {
 
 void create_level(int depth) {
   depth = trace_enter(depth, trace_id::create_level);
+  const NotedMapWrites noted_writes;
   level_creation_flag = true;
   start_level_creation(depth);
   if (!dig_accepted_dungeon(depth)) return;
@@ -400,11 +401,8 @@ void retheme_area(int number) {
   for (int x = area.x1; x <= area.x2; ++x)
     for (int y = area.y1; y <= area.y2; ++y) {
       if (!on_map(x, y, 0) || map_cells(x, y).area_index != number) continue;
-      MapCell& cell = map_cells(x, y);
-      if (cell.block <= 50)
-        cell.block = pair.wall;
-      else
-        cell.block = narrow<uint8_t>(cell.block % 2 == 1 ? pair.floor : pair.floor + 1);
+      const int block = map_cells(x, y).block;
+      write_block(x, y, block <= 50 ? pair.wall : block % 2 == 1 ? pair.floor : pair.floor + 1);
     }
 }
 

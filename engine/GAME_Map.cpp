@@ -11,6 +11,7 @@
 
 int map_size = 0;
 CheckedGrid<MapCell, map_storage> map_cells;
+MapColumnChanges map_column_changes;
 
 Layer impenetrable_layer;
 Layer dug_layer;
@@ -183,6 +184,7 @@ void set_block(int x, int y, int block, int area_kind, int area_index, bool impe
   const uint8_t new_kind = narrow<uint8_t>(area_kind);
   const uint8_t new_index = narrow<uint8_t>(area_index);
   MapCell& cell = map_cells(x, y);
+  note_column_changed(x);
   if (cell.area_index == 0 || block_base(new_block) != block_base(cell.block))
     cell.block = new_block;
   if (new_block <= 50 && impenetrable) impenetrable_layer(x, y) = 1;
@@ -211,8 +213,10 @@ void place_area(int x1, int y1, int x2, int y2, int area_kind, int area_index, b
 void fill_map_rect(int x1, int y1, int x2, int y2, const MapCell& border, const MapCell& inner) {
   for (int x = x1; x <= x2; ++x)
     for (int y = y1; y <= y2; ++y)
-      if (on_map(x, y, 0))
+      if (on_map(x, y, 0)) {
         map_cells(x, y) = (x == x1 || x == x2 || y == y1 || y == y2) ? border : inner;
+        note_column_changed(x);
+      }
 }
 
 void StencilLayer::clear() {

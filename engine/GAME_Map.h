@@ -7,6 +7,7 @@
 // is a range error.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -106,6 +107,39 @@ class StencilLayer {
 
 extern int map_size;  // at most 128
 extern CheckedGrid<MapCell, map_storage> map_cells;
+
+// The columns whose cells may have changed their block or area number since
+// the exit calculation last read them. While a level is created (`noted`),
+// every write of a block, an area number or a whole cell marks its column,
+// so that the calculation reads only those columns again; at any other time
+// it reads the whole map.
+struct MapColumnChanges {
+  bool noted = false;
+  std::bitset<map_storage + 1> columns;
+};
+extern MapColumnChanges map_column_changes;
+
+inline void note_column_changed(int x) {
+  check_index(x, 1, map_storage);
+  map_column_changes.columns.set(static_cast<size_t>(x));
+}
+// Writes the block of cell (x, y) and notes its column.
+inline void write_block(int x, int y, int block) {
+  map_cells(x, y).block = narrow<uint8_t>(block);
+  note_column_changed(x);
+}
+// Notes every map write from construction until destruction; the first
+// exit calculation in between reads the whole map.
+class NotedMapWrites {
+ public:
+  NotedMapWrites() {
+    map_column_changes.noted = true;
+    map_column_changes.columns.set();
+  }
+  ~NotedMapWrites() { map_column_changes.noted = false; }
+  NotedMapWrites(const NotedMapWrites&) = delete;
+  NotedMapWrites& operator=(const NotedMapWrites&) = delete;
+};
 
 // Side layers beside the grid (same indexing).
 extern Layer impenetrable_layer;  // 1 = may never be dug through

@@ -162,8 +162,8 @@ std::string furniture_name(int x, int y) {
 void create_secret_door(int x, int y, Dice difficulty, int depth) {
   depth = trace_enter(depth, trace_id::create_secret_door);
   if (!on_map(x, y, depth)) return;
+  write_block(x, y, mark_block_layer(x, y));
   MapCell& cell = map_cells(x, y);
-  cell.block = mark_block_layer(x, y);
   const int roll = roll_dice(difficulty);
   cell.secret_difficulty = narrow<uint8_t>(roll == 0 ? 20 : roll);
   add_furniture(x, y, furniture::door_secret, depth);
@@ -171,7 +171,7 @@ void create_secret_door(int x, int y, Dice difficulty, int depth) {
   for (int d = 1; d <= 4 && cell.block == 0; ++d) {
     const int nx = x + direction_step[d].dx;
     const int ny = y + direction_step[d].dy;
-    if (is_wall(nx, ny, 0) && map_cells(nx, ny).block != 0) cell.block = map_cells(nx, ny).block;
+    if (is_wall(nx, ny, 0) && map_cells(nx, ny).block != 0) write_block(x, y, map_cells(nx, ny).block);
   }
   cell.block_variant = 0;
 }
@@ -185,7 +185,7 @@ void reveal_secret_door(int x, int y, int depth) {
   cell.secret_difficulty = 0;
   const int floor = adjacent_area_floor_block(x, y);
   if (floor == 0) return;
-  cell.block = narrow<uint8_t>(floor);
+  write_block(x, y, floor);
   cell.block_variant = 0;
   add_furniture(x, y, cell.lock_level != 0 ? furniture::door_locked : furniture::door, depth);
   calculate_area_exits(depth);

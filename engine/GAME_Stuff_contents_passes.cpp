@@ -200,7 +200,7 @@ void unify_area_floors(int area) {
         floor = map_cells(x, y).block;
   if (floor == 0) return;
   for_area_cells(area, [floor](int x, int y) {
-    if (map_cells(x, y).block > 50) map_cells(x, y).block = narrow<uint8_t>(floor);
+    if (map_cells(x, y).block > 50) write_block(x, y, floor);
   });
 }
 
@@ -216,7 +216,7 @@ void checker_area_floors(int area) {
   if (floor <= 50 || floor % 2 == 0 || !names_floor(floor + 1)) return;
   for_area_cells(area, [&](int x, int y) {
     if (map_cells(x, y).block == floor && ((x - a.x1) + (y - a.y1)) % 2 == 1)
-      map_cells(x, y).block = narrow<uint8_t>(floor + 1);
+      write_block(x, y, floor + 1);
   });
 }
 
@@ -229,6 +229,6 @@ void shift_area_floors(int area) {
   for_area_cells(area, [](int x, int y) {
     const int block = map_cells(x, y).block;
     if (block > 50 && block % 2 == 1 && names_floor(block - 1))
-      map_cells(x, y).block = narrow<uint8_t>(block - 1);
+      write_block(x, y, block - 1);
   });
 }

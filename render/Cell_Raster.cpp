@@ -57,7 +57,7 @@ void draw_cell_raster() {
           color = cell_door_color;
           break;
         case furniture::door_secret:
-          cell.block = narrow<uint8_t>(dominant_floor_block(x, y));
+          write_block(x, y, dominant_floor_block(x, y));
           color = secret_door_color;
           break;
         default:
