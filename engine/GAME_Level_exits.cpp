@@ -41,6 +41,9 @@ void reset_area_exits(AreaRecord& area) {
 struct ExitInputs {
   int size = 0;
   CheckedGrid<uint16_t, map_storage> cells{};
+  // The columns read since these inputs were last known to equal the
+  // memo's copy: only they can differ from it.
+  std::bitset<map_storage + 1> fresh;
 
   uint16_t cell(int x, int y) const { return cells(x, y); }
   // Reads the whole map, or only the columns noted as changed when map
@@ -49,7 +52,10 @@ struct ExitInputs {
     const bool whole = !map_column_changes.noted || size != map_size;
     size = map_size;
     for (int x = 1; x <= size; ++x)
-      if (whole || map_column_changes.columns.test(static_cast<size_t>(x))) read_column(x);
+      if (whole || map_column_changes.columns.test(static_cast<size_t>(x))) {
+        read_column(x);
+        fresh.set(static_cast<size_t>(x));
+      }
     map_column_changes.columns.reset();
   }
   void read_column(int x) {
@@ -58,11 +64,23 @@ struct ExitInputs {
     for (size_t i = 0; i < to.size(); ++i)
       to[i] = from[i].block > 50 ? static_cast<uint16_t>(from[i].area_index + 1) : 0;
   }
-  // Whole columns are compared; a column's cells beyond the map only make
-  // a repeated calculation look new, which costs time but changes nothing.
-  bool operator==(const ExitInputs& other) const {
-    return size == other.size &&
-           std::memcmp(cells.cells, other.cells.cells, static_cast<size_t>(size) * sizeof cells.cells[0]) == 0;
+  // Whether the fresh columns hold what `previous` holds (every other
+  // column does).
+  bool same_fresh_columns(const ExitInputs& previous) const {
+    if (size != previous.size) return false;
+    for (int x = 1; x <= size; ++x)
+      if (fresh.test(static_cast<size_t>(x)) &&
+          std::memcmp(cells.cells[x - 1], previous.cells.cells[x - 1], sizeof cells.cells[0]) != 0)
+        return false;
+    return true;
+  }
+  // Makes these inputs equal to `from`, copying only its fresh columns when
+  // the rest are known to be equal already.
+  void take_from(const ExitInputs& from, bool only_fresh) {
+    size = from.size;
+    for (int x = 1; x <= size; ++x)
+      if (!only_fresh || from.fresh.test(static_cast<size_t>(x)))
+        std::memcpy(cells.cells[x - 1], from.cells.cells[x - 1], sizeof cells.cells[0]);
   }
   // Whether (x, y) is a floor cell of `own` that the inner-map scan visits
   // before (bx, by) does, i.e. earlier in x-major order.
@@ -237,11 +255,11 @@ class ExitMemo {
     if (!valid_ || kinds_.size() != static_cast<size_t>(areas.highest() + 1)) return false;
     for (int i = 1; i <= areas.highest(); ++i)
       if (kinds_[static_cast<size_t>(i)] != areas[i].kind) return false;
-    return inputs_ == inputs;
+    return inputs.same_fresh_columns(inputs_);
   }
   void store(const ExitInputs& inputs) {
+    inputs_.take_from(inputs, valid_ && inputs_.size == inputs.size);
     valid_ = true;
-    inputs_ = inputs;
     kinds_.assign(static_cast<size_t>(areas.highest() + 1), 0);
     results_.resize(static_cast<size_t>(areas.highest() + 1));
     for (int i = 1; i <= areas.highest(); ++i) {
@@ -287,6 +305,7 @@ void calculate_area_exits(int depth) {
   static ExitInputs inputs;
   inputs.read_map();
   if (exit_memo.unchanged(inputs)) {
+    inputs.fresh.reset();
     exit_memo.restore();
     return;
   }
@@ -296,6 +315,7 @@ void calculate_area_exits(int depth) {
   mark_dead_end_chains();
   count_reachable_areas();
   exit_memo.store(inputs);
+  inputs.fresh.reset();
 }
 
 void calculate_area_exits_by_slot(int depth) {

@@ -2,6 +2,7 @@
 // reachability and the door statistics derived from small hand-made maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -426,6 +427,44 @@ TEST(AreaExits, OnePassScanMatchesPerSlotScanOnRandomMaps) {
     const ExitFields expected = exit_fields();
     calculate_area_exits(0);
     ASSERT_EQ(exit_fields().values, expected.values) << "round " << round << ", " << total << " areas";
+  }
+}
+
+// While a level is created the calculation re-reads only the columns the
+// map's writers noted; after changes through each writer it must still
+// agree with a scan of the whole map, and a repeat without changes must
+// give the same fields back.
+TEST(AreaExits, NotedWritesKeepTheCalculationEqualToAWholeScan) {
+  std::mt19937 rng(20261212);
+  make_random_map(rng, 64, 40);
+  const NotedMapWrites noted;
+  calculate_area_exits(0);
+  std::uniform_int_distribution<int> coordinate(2, 63), area(0, 35), pick(0, 3);
+  for (int round = 0; round < 80; ++round) {
+    const int x = coordinate(rng), y = coordinate(rng);
+    const int block = pick(rng) < 2 ? 51 : 1;
+    switch (round % 4) {
+      case 0:
+        set_block(x, y, block, room, area(rng), false, 0);
+        break;
+      case 1:
+        write_block(x, y, block);
+        break;
+      case 2: {
+        MapCell border{}, inner{};
+        border.block = 1;
+        inner.block = 51;
+        inner.area_index = narrow<uint8_t>(area(rng));
+        fill_map_rect(x - 1, y - 1, std::min(x + 2, 64), std::min(y + 1, 64), border, inner);
+        break;
+      }
+      default:
+        break;  // nothing written: the memo answers
+    }
+    calculate_area_exits_by_slot(0);
+    const ExitFields expected = exit_fields();
+    calculate_area_exits(0);
+    ASSERT_EQ(exit_fields().values, expected.values) << "round " << round;
   }
 }
 
