@@ -206,19 +206,22 @@ std::vector<uint8_t> run_length_encode(const std::vector<uint8_t>& data) {
 }
 
 // Decodes the unscrambled payload; the output never grows past limit bytes.
+// Checksum 1, the sum of the decoded bytes, is added up run by run.
 std::vector<uint8_t> run_length_decode(std::vector<uint8_t> payload, uint32_t limit) {
   const size_t length = payload.size();
   payload.push_back(0);  // look-ahead guard: every p[j + 2] stays inside
   payload.push_back(1);
   std::vector<uint8_t> out;
   out.reserve(std::min<size_t>(limit, 86 * length));
-  uint64_t token_sum = 0;
+  uint64_t token_sum = 0, byte_total = 0;
   size_t j = 0;
   while (j < length) {
     const uint8_t value = payload[j];
     const int run = payload[j] == payload[j + 1] ? payload[j + 2] : 1;
     const size_t room = limit - out.size();
-    out.insert(out.end(), std::min<size_t>(static_cast<size_t>(run), room), value);
+    const size_t count = std::min<size_t>(static_cast<size_t>(run), room);
+    out.insert(out.end(), count, value);
+    byte_total += uint64_t{value} * count;
     if (run == 1) {
       token_sum += value;
       j += 1;
@@ -227,6 +230,7 @@ std::vector<uint8_t> run_length_decode(std::vector<uint8_t> payload, uint32_t li
       j += 3;
     }
   }
+  computed_checksums[1] = byte_total;
   computed_checksums[2] = token_sum;
   return out;
 }
@@ -279,7 +283,6 @@ void unpack_container(MemoryStream& stream) {
   }
   stream.bytes = run_length_decode(std::move(payload), decoded_length);
   stream.position = 0;
-  computed_checksums[1] = byte_sum(stream);
   if (unpack_defect.empty() && stream.bytes.size() != decoded_length)
     unpack_defect = format_text("it decodes to %zu bytes, not the %u its trailer claims", stream.bytes.size(),
                                 decoded_length);

@@ -22,8 +22,10 @@
 inline constexpr int trace_slot_count = 100;
 
 #pragma pack(push, 1)
-// The engine's per-game state (638288 bytes), zeroed before every
-// generation. Only the fields below are used; the rest is the game's.
+// The engine's per-game state (638288 bytes). Only the fields below are
+// used, and the block up to the last of them is zeroed before every
+// generation; the reserved rest is the game's, never read or written here
+// (zeroing it would only touch 620 KB of fresh memory in every process).
 struct EngineState {
   uint8_t reserved_0[104];
   int32_t generation_seed;                // rand_seed at the last prepare_generation
@@ -47,6 +49,7 @@ static_assert(offsetof(EngineState, current_level) == 180);
 static_assert(offsetof(EngineState, arrival_portal) == 182);
 static_assert(offsetof(EngineState, arrival_kind) == 184);
 static_assert(offsetof(EngineState, trace_stack) == 2352);  // slot k at 2350 + 2k
+inline constexpr size_t engine_state_used_length = offsetof(EngineState, reserved_2552);
 
 extern EngineState engine_state;
 

@@ -214,7 +214,7 @@ void reset_runtime_tables() {
 bool prepare_generation() {
   clear_marks();
   reset_runtime_tables();
-  std::memset(static_cast<void*>(&engine_state), 0, sizeof engine_state);
+  std::memset(static_cast<void*>(&engine_state), 0, engine_state_used_length);
   engine_state.generation_seed = static_cast<int32_t>(rand_seed);
   engine_state.level_seed[0] = static_cast<int32_t>(rand_seed);
   map_size = current_level.level_map_size;

@@ -1,6 +1,10 @@
 #include "Picture.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 
@@ -10,10 +14,39 @@ std::ostream& operator<<(std::ostream& out, Color color) {
 
 Picture::Picture(int width, int height) { set_size(width, height); }
 
+namespace {
+
+// Asks the system to map the fresh pages of bytes[0..length) in one step
+// rather than one page fault at a time as they are first written (a large
+// picture is megabytes of pages). Only a hint: where the system cannot, the
+// pages are mapped on first write as before.
+void map_pages_at_once(uint8_t* bytes, size_t length) {
+#if defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(bytes) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + length + page - 1) / page * page;
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)bytes;
+  (void)length;
+#endif
+}
+
+// Pictures below this many bytes are left to the allocator's pages.
+constexpr size_t large_picture_bytes = 1 << 20;
+
+}  // namespace
+
 void Picture::set_size(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3, 0);
+  const size_t length = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3;
+  if (length >= large_picture_bytes && length > pixels_.capacity()) {
+    std::vector<uint8_t>().swap(pixels_);
+    pixels_.reserve(length);
+    map_pages_at_once(pixels_.data(), length);
+  }
+  pixels_.assign(length, 0);
 }
 
 void Picture::copy_pixels_from(const Picture& source) {
