@@ -38,12 +38,19 @@ void reset_area_exits(AreaRecord& area) {
 // wall, else the floor cell's area number + 1. Reading it once keeps the
 // calculation off the wide map cells and lets a repeated calculation be
 // recognised by comparing two of these.
+// One bit per cell index of a column.
+using ColumnCandidates = std::array<uint64_t, 2>;
+
 struct ExitInputs {
   int size = 0;
   CheckedGrid<uint16_t, map_storage> cells{};
   // The columns read since these inputs were last known to equal the
   // memo's copy: only they can differ from it.
   std::bitset<map_storage + 1> fresh;
+  // Per inner column, the cells that can add exits (column_candidates), as
+  // worked out for a map of candidates_size.
+  CheckedArray<ColumnCandidates, 1, map_storage> candidates{};
+  int candidates_size = 0;
 
   uint16_t cell(int x, int y) const { return cells(x, y); }
   // Reads the whole map, or only the columns noted as changed when map
@@ -192,31 +199,37 @@ class ReachableCounter {
   std::vector<int> stack_;
 };
 
-// Counts the exits of the inner cells of column x. Only a floor cell with a
-// floor neighbour of another input can add anything; eight cells at a time
-// are tested for that first, and the cells that pass are worked through in
-// column order.
-void count_column_exits(const ExitInputs& inputs, int x, int highest) {
+// Counts the exits of the floor cell at index i of column x (cell y = i + 1).
+void count_cell_exits(const ExitInputs& inputs, int x, size_t i, int highest) {
+  const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, inputs.size),
+                                  here = inputs.cells.column_run(x, 1, inputs.size),
+                                  east = inputs.cells.column_run(x + 1, 1, inputs.size);
+  const int y = static_cast<int>(i) + 1;
+  const int input = here[i];
+  const int own = input - 1;
+  if (own <= 0 || own > highest) return;
+  // The four neighbours in direction order: north, east, south, west.
+  const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
+  for (int d = 1; d <= 4; ++d) {
+    const int outside = around[d - 1];
+    if (outside == 0 || outside == input) continue;
+    const int nx = x + direction_step[d].dx;
+    const int ny = y + direction_step[d].dy;
+    if (inputs.counted_before(own, nx, ny, x, y)) continue;
+    count_exit_cell(own, nx, ny);
+  }
+}
+
+// The inner cells of column x that can add exits: floor cells with a floor
+// neighbour of another input, bit i for index i. Eight cells are tested at
+// a time.
+ColumnCandidates column_candidates(const ExitInputs& inputs, int x) {
   const int size = inputs.size;
   const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, size),
                                   here = inputs.cells.column_run(x, 1, size),
                                   east = inputs.cells.column_run(x + 1, 1, size);
-  auto count_cell = [&](size_t i) {
-    const int y = static_cast<int>(i) + 1;
-    const int input = here[i];
-    const int own = input - 1;
-    if (own <= 0 || own > highest) return;
-    // The four neighbours in direction order: north, east, south, west.
-    const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
-    for (int d = 1; d <= 4; ++d) {
-      const int outside = around[d - 1];
-      if (outside == 0 || outside == input) continue;
-      const int nx = x + direction_step[d].dx;
-      const int ny = y + direction_step[d].dy;
-      if (inputs.counted_before(own, nx, ny, x, y)) continue;
-      count_exit_cell(own, nx, ny);
-    }
-  };
+  ColumnCandidates found{};
+  auto add = [&found](size_t i, uint64_t bits) { found[i / 64] |= bits << (i % 64); };
   using Lanes = uint16_t __attribute__((vector_size(16)));
   constexpr size_t lanes = sizeof(Lanes) / sizeof(uint16_t);
   auto load = [](const uint16_t* from) {
@@ -237,11 +250,33 @@ void count_column_exits(const ExitInputs& inputs, int x, int highest) {
     uint64_t halves[2];
     std::memcpy(halves, &counts, sizeof halves);
     constexpr uint64_t low_bits = 0x0001000100010001, gather = 0x0001000200040008;
-    unsigned bits = static_cast<unsigned>((((halves[0] & low_bits) * gather) >> 48) |
-                                          ((((halves[1] & low_bits) * gather) >> 48) << 4));
-    for (; bits != 0; bits &= bits - 1) count_cell(i + static_cast<size_t>(std::countr_zero(bits)));
+    const uint64_t bits = (((halves[0] & low_bits) * gather) >> 48) | ((((halves[1] & low_bits) * gather) >> 48) << 4);
+    if (bits != 0) {
+      add(i, bits & ((uint64_t{1} << std::min<size_t>(lanes, 64 - i % 64)) - 1));
+      if (i % 64 + lanes > 64) add(i + (64 - i % 64), bits >> (64 - i % 64));
+    }
   }
-  for (; i <= last; ++i) count_cell(i);
+  for (; i <= last; ++i) {
+    const uint16_t c = here[i];
+    auto other_floor = [c](uint16_t n) { return n != c && n != 0; };
+    if (c != 0 && (other_floor(here[i - 1]) || other_floor(east[i]) || other_floor(here[i + 1]) ||
+                   other_floor(west[i])))
+      add(i, 1);
+  }
+  return found;
+}
+
+// Brings the candidates of every inner column up to date with the inputs:
+// a column's candidates change only when it or a column beside it was read
+// again since they were worked out.
+void update_candidates(ExitInputs& inputs) {
+  const int size = inputs.size;
+  const bool all = inputs.candidates_size != size;
+  for (int x = 2; x <= size - 1; ++x)
+    if (all || inputs.fresh.test(static_cast<size_t>(x - 1)) || inputs.fresh.test(static_cast<size_t>(x)) ||
+        inputs.fresh.test(static_cast<size_t>(x + 1)))
+      inputs.candidates[x] = column_candidates(inputs, x);
+  inputs.candidates_size = size;
 }
 
 // The exit calculation's results depend only on its inputs (which cells
@@ -311,7 +346,11 @@ void calculate_area_exits(int depth) {
   }
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
-  for (int x = 2; x <= map_size - 1; ++x) count_column_exits(inputs, x, highest);
+  update_candidates(inputs);
+  for (int x = 2; x <= map_size - 1; ++x)
+    for (size_t half = 0; half < 2; ++half)
+      for (uint64_t bits = inputs.candidates[x][half]; bits != 0; bits &= bits - 1)
+        count_cell_exits(inputs, x, half * 64 + static_cast<size_t>(std::countr_zero(bits)), highest);
   mark_dead_end_chains();
   count_reachable_areas();
   exit_memo.store(inputs);
