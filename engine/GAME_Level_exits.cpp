@@ -59,11 +59,11 @@ struct ExitInputs {
     const bool whole = !map_column_changes.noted || size != map_size;
     size = map_size;
     for (int x = 1; x <= size; ++x)
-      if (whole || map_column_changes.columns.test(static_cast<size_t>(x))) {
+      if (whole || map_column_changes.for_exits.test(static_cast<size_t>(x))) {
         read_column(x);
         fresh.set(static_cast<size_t>(x));
       }
-    map_column_changes.columns.reset();
+    map_column_changes.for_exits.reset();
   }
   void read_column(int x) {
     const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
@@ -505,20 +505,37 @@ void account_passage_cell(int x, int y) {
   }
 }
 
-// What the door-state scans need of one map column: floor (block > 50)
-// and furniture, one byte each, with room for a block of lanes past the end.
+// What the door-state scan needs of one map column: floor (block > 50)
+// and furniture, one byte each, with room for a block of lanes past the
+// end, and the cells holding door furniture (bit i for index i).
 struct DoorColumn {
   std::array<uint8_t, map_storage + 16> floor{};
   std::array<uint8_t, map_storage + 16> furniture{};
+  std::array<uint64_t, 2> doors{};
 
-  // Reads column x and appends its door cells to doors.
-  void read(int x, int size, std::vector<Point>& doors) {
+  void read(int x, int size) {
     const std::span<const MapCell> cells = std::as_const(map_cells).column_run(x, 1, size);
+    doors = {};
     for (size_t i = 0; i < cells.size(); ++i) {
       floor[i] = cells[i].block > 50 ? 1 : 0;
       furniture[i] = cells[i].furniture;
-      if (is_door_kind(cells[i].furniture)) doors.push_back({x, static_cast<int>(i) + 1});
+      if (is_door_kind(cells[i].furniture)) doors[i / 64] |= uint64_t{1} << (i % 64);
     }
+  }
+};
+
+// The door-state scan's copy of every column of the map, read again only
+// where the map was written since (while writes are noted).
+struct DoorScan {
+  int size = 0;
+  CheckedArray<DoorColumn, 1, map_storage> columns{};
+
+  void read_map() {
+    const bool whole = !map_column_changes.noted || size != map_size;
+    size = map_size;
+    for (int x = 1; x <= size; ++x)
+      if (whole || map_column_changes.for_doors.test(static_cast<size_t>(x))) columns[x].read(x, size);
+    map_column_changes.for_doors.reset();
   }
 };
 
@@ -557,32 +574,30 @@ void update_passable_exits(AreaRecord& area) {
 }  // namespace
 
 // Only floor cells and secret doors can be passages, and only door
-// furniture has a door state. One pass reads floor and furniture of every
-// cell once: the passage cells are accounted in x-major order as it goes,
-// the door cells of the whole map are remembered in that order and given
-// their states afterwards, as two full scans would.
+// furniture has a door state: the passage cells are picked from the
+// scan's copy of floor and furniture and accounted in x-major order, then
+// the door cells of the whole map get their states in that order, as two
+// full scans of the map would.
 void update_all_door_states() {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_door_states(areas[i]);
-  const int size = map_size;
-  static std::vector<Point> doors;
-  doors.clear();
-  std::array<DoorColumn, 3> columns{};  // west, here, east of the column scanned
-  auto column = [&columns](int x) -> DoorColumn& { return columns[static_cast<size_t>(x % 3)]; };
-  // Columns are read in order, so the door cells come in x-major order.
-  for (int x = 1; x <= std::min(size, 2); ++x) column(x).read(x, size, doors);
+  static DoorScan scan;
+  scan.read_map();
+  const int size = scan.size;
   for (int x = 2; x <= size - 1; ++x) {
-    column(x + 1).read(x + 1, size, doors);
     // Inner cells are indices 1..size - 2; a block of lanes reads one past its end.
     const size_t last = static_cast<size_t>(size - 2);
     for (size_t first = 1; first <= last; first += 16) {
-      unsigned bits = passage_candidates(column(x - 1), column(x), column(x + 1), first);
+      unsigned bits = passage_candidates(scan.columns[x - 1], scan.columns[x], scan.columns[x + 1], first);
       if (first + 15 > last) bits &= (1u << (last - first + 1)) - 1;
       for (; bits != 0; bits &= bits - 1)
         account_passage_cell(x, static_cast<int>(first) + std::countr_zero(bits) + 1);
     }
   }
-  for (const Point door : doors) update_area_door_state(door.x, door.y, false, 0);
+  for (int x = 1; x <= size; ++x)
+    for (size_t half = 0; half < 2; ++half)
+      for (uint64_t bits = scan.columns[x].doors[half]; bits != 0; bits &= bits - 1)
+        update_area_door_state(x, static_cast<int>(half * 64) + std::countr_zero(bits) + 1, false, 0);
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;
