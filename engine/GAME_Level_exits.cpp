@@ -1,6 +1,7 @@
 // Area exits and door states: how the areas of a dug map hang together.
-// Everything here is recomputed from the map; nothing keeps state between
-// calls except the area fields it writes.
+// Everything here is worked out from the map. The exit calculation and the
+// door-state scan keep compact copies of what they read of it, and while a
+// level is created they read again only the columns written since.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -34,13 +35,13 @@ void reset_area_exits(AreaRecord& area) {
   area.neighbour_touch.fill(0);
 }
 
+// One bit per cell index of a column.
+using ColumnCandidates = std::array<uint64_t, 2>;
+
 // What the exit calculation reads of the map, one number per cell: 0 for a
 // wall, else the floor cell's area number + 1. Reading it once keeps the
 // calculation off the wide map cells and lets a repeated calculation be
 // recognised by comparing two of these.
-// One bit per cell index of a column.
-using ColumnCandidates = std::array<uint64_t, 2>;
-
 struct ExitInputs {
   int size = 0;
   CheckedGrid<uint16_t, map_storage> cells{};
