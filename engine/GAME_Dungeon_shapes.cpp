@@ -44,7 +44,7 @@ void build_circle_lines(int r) {
   }
 }
 
-// The queue of the last flood fill: the cells it visited, in fill order.
+// The queue of the last flood fill: the cells it filled.
 CheckedArray<Point, 0, map_storage * map_storage> queue;
 int fill_count = 0;
 
@@ -225,37 +225,51 @@ bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
   return fits && filled;
 }
 
-// Breadth-first fill of the 4-connected region of the start cell's value.
-// Every neighbour examined (off the map or on dug_layer) can spoil the
-// result, but the fill always runs to completion. The visited marks live in
-// a layer of their own that is blank between calls: the queue holds exactly
-// the marked cells, so they are unmarked at the end instead of clearing the
-// whole layer at the start.
+// Fill of the 4-connected region of the start cell's value, run by run
+// along the columns (a column's cells lie side by side): a run is grown up
+// and down from a seed, filled, and the two columns beside it are searched
+// for seeds of further runs. Every cell filled and every neighbour of one
+// (off the map or on dug_layer) can spoil the result, but the fill always
+// runs to completion. The visited marks live in a layer of their own that
+// is blank between calls: the queue holds exactly the marked cells, so they
+// are unmarked at the end instead of clearing the whole layer at the start.
 bool flood_fill_stencil(int x, int y, int value) {
   static Layer visited;
+  static std::vector<Point> seeds;
   fill_count = 0;
   if (!on_map(x, y, 0)) return false;
-  bool fits = !is_dug(x, y);
   const int old_value = stencil_layer.at(x, y);
-  stencil_layer(x, y) = narrow<uint8_t>(value);
-  visited(x, y) = 1;
-  int head = 0, tail = 0;
-  queue[tail++] = {x, y};
-  while (head < tail) {
-    const Point cell = queue[head++];
-    const bool inner = cell.x > 1 && cell.x < map_size && cell.y > 1 && cell.y < map_size;
-    for (int d = 1; d <= 4; ++d) {
-      const int nx = cell.x + direction_step[d].dx, ny = cell.y + direction_step[d].dy;
-      if (!inner && !on_map(nx, ny, 0)) {
-        fits = false;
-        continue;
+  const uint8_t new_value = narrow<uint8_t>(value);
+  const int size = map_size;
+  bool fits = true;
+  int tail = 0;
+  seeds.assign(1, {x, y});
+  while (!seeds.empty()) {
+    const Point seed = seeds.back();
+    seeds.pop_back();
+    if (visited(seed.x, seed.y) != 0) continue;
+    auto open = [&](int cx, int cy) { return stencil_layer.at(cx, cy) == old_value && visited(cx, cy) == 0; };
+    int y1 = seed.y, y2 = seed.y;
+    while (y1 > 1 && open(seed.x, y1 - 1)) --y1;
+    while (y2 < size && open(seed.x, y2 + 1)) ++y2;
+    if (y1 == 1 || y2 == size || seed.x == 1 || seed.x == size) fits = false;
+    for (const uint8_t dug : std::as_const(dug_layer).column_run(seed.x, std::max(y1 - 1, 1), std::min(y2 + 1, size)))
+      if (dug != 0) fits = false;
+    stencil_layer.fill_column_run(seed.x, y1, y2, new_value);
+    for (uint8_t& mark : visited.column_run(seed.x, y1, y2)) mark = 1;
+    for (int cy = y1; cy <= y2; ++cy) queue[tail++] = {seed.x, cy};
+    for (const int nx : {seed.x - 1, seed.x + 1}) {
+      if (nx < 1 || nx > size) continue;
+      const std::span<const uint8_t> dug = std::as_const(dug_layer).column_run(nx, y1, y2),
+                                     stencil = stencil_layer.column_run(nx, y1, y2),
+                                     marks = std::as_const(visited).column_run(nx, y1, y2);
+      bool in_run = false;
+      for (size_t i = 0; i < stencil.size(); ++i) {
+        if (dug[i] != 0) fits = false;
+        const bool starts = stencil[i] == old_value && marks[i] == 0;
+        if (starts && !in_run) seeds.push_back({nx, y1 + static_cast<int>(i)});
+        in_run = starts;
       }
-      if (is_dug(nx, ny)) fits = false;
-      if (stencil_layer.at(nx, ny) != old_value) continue;
-      stencil_layer(nx, ny) = narrow<uint8_t>(value);
-      if (visited(nx, ny) != 0) continue;
-      visited(nx, ny) = 1;
-      queue[tail++] = {nx, ny};
     }
   }
   for (int i = 0; i < tail; ++i) visited(queue[i].x, queue[i].y) = 0;

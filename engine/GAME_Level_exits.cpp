@@ -38,12 +38,19 @@ void reset_area_exits(AreaRecord& area) {
 // wall, else the floor cell's area number + 1. Reading it once keeps the
 // calculation off the wide map cells and lets a repeated calculation be
 // recognised by comparing two of these.
+// One bit per cell index of a column.
+using ColumnCandidates = std::array<uint64_t, 2>;
+
 struct ExitInputs {
   int size = 0;
   CheckedGrid<uint16_t, map_storage> cells{};
   // The columns read since these inputs were last known to equal the
   // memo's copy: only they can differ from it.
   std::bitset<map_storage + 1> fresh;
+  // Per inner column, the cells that can add exits (column_candidates), as
+  // worked out for a map of candidates_size.
+  CheckedArray<ColumnCandidates, 1, map_storage> candidates{};
+  int candidates_size = 0;
 
   uint16_t cell(int x, int y) const { return cells(x, y); }
   // Reads the whole map, or only the columns noted as changed when map
@@ -52,11 +59,11 @@ struct ExitInputs {
     const bool whole = !map_column_changes.noted || size != map_size;
     size = map_size;
     for (int x = 1; x <= size; ++x)
-      if (whole || map_column_changes.columns.test(static_cast<size_t>(x))) {
+      if (whole || map_column_changes.for_exits.test(static_cast<size_t>(x))) {
         read_column(x);
         fresh.set(static_cast<size_t>(x));
       }
-    map_column_changes.columns.reset();
+    map_column_changes.for_exits.reset();
   }
   void read_column(int x) {
     const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
@@ -192,31 +199,37 @@ class ReachableCounter {
   std::vector<int> stack_;
 };
 
-// Counts the exits of the inner cells of column x. Only a floor cell with a
-// floor neighbour of another input can add anything; eight cells at a time
-// are tested for that first, and the cells that pass are worked through in
-// column order.
-void count_column_exits(const ExitInputs& inputs, int x, int highest) {
+// Counts the exits of the floor cell at index i of column x (cell y = i + 1).
+void count_cell_exits(const ExitInputs& inputs, int x, size_t i, int highest) {
+  const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, inputs.size),
+                                  here = inputs.cells.column_run(x, 1, inputs.size),
+                                  east = inputs.cells.column_run(x + 1, 1, inputs.size);
+  const int y = static_cast<int>(i) + 1;
+  const int input = here[i];
+  const int own = input - 1;
+  if (own <= 0 || own > highest) return;
+  // The four neighbours in direction order: north, east, south, west.
+  const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
+  for (int d = 1; d <= 4; ++d) {
+    const int outside = around[d - 1];
+    if (outside == 0 || outside == input) continue;
+    const int nx = x + direction_step[d].dx;
+    const int ny = y + direction_step[d].dy;
+    if (inputs.counted_before(own, nx, ny, x, y)) continue;
+    count_exit_cell(own, nx, ny);
+  }
+}
+
+// The inner cells of column x that can add exits: floor cells with a floor
+// neighbour of another input, bit i for index i. Eight cells are tested at
+// a time.
+ColumnCandidates column_candidates(const ExitInputs& inputs, int x) {
   const int size = inputs.size;
   const std::span<const uint16_t> west = inputs.cells.column_run(x - 1, 1, size),
                                   here = inputs.cells.column_run(x, 1, size),
                                   east = inputs.cells.column_run(x + 1, 1, size);
-  auto count_cell = [&](size_t i) {
-    const int y = static_cast<int>(i) + 1;
-    const int input = here[i];
-    const int own = input - 1;
-    if (own <= 0 || own > highest) return;
-    // The four neighbours in direction order: north, east, south, west.
-    const int around[4] = {here[i - 1], east[i], here[i + 1], west[i]};
-    for (int d = 1; d <= 4; ++d) {
-      const int outside = around[d - 1];
-      if (outside == 0 || outside == input) continue;
-      const int nx = x + direction_step[d].dx;
-      const int ny = y + direction_step[d].dy;
-      if (inputs.counted_before(own, nx, ny, x, y)) continue;
-      count_exit_cell(own, nx, ny);
-    }
-  };
+  ColumnCandidates found{};
+  auto add = [&found](size_t i, uint64_t bits) { found[i / 64] |= bits << (i % 64); };
   using Lanes = uint16_t __attribute__((vector_size(16)));
   constexpr size_t lanes = sizeof(Lanes) / sizeof(uint16_t);
   auto load = [](const uint16_t* from) {
@@ -237,11 +250,33 @@ void count_column_exits(const ExitInputs& inputs, int x, int highest) {
     uint64_t halves[2];
     std::memcpy(halves, &counts, sizeof halves);
     constexpr uint64_t low_bits = 0x0001000100010001, gather = 0x0001000200040008;
-    unsigned bits = static_cast<unsigned>((((halves[0] & low_bits) * gather) >> 48) |
-                                          ((((halves[1] & low_bits) * gather) >> 48) << 4));
-    for (; bits != 0; bits &= bits - 1) count_cell(i + static_cast<size_t>(std::countr_zero(bits)));
+    const uint64_t bits = (((halves[0] & low_bits) * gather) >> 48) | ((((halves[1] & low_bits) * gather) >> 48) << 4);
+    if (bits != 0) {
+      add(i, bits & ((uint64_t{1} << std::min<size_t>(lanes, 64 - i % 64)) - 1));
+      if (i % 64 + lanes > 64) add(i + (64 - i % 64), bits >> (64 - i % 64));
+    }
   }
-  for (; i <= last; ++i) count_cell(i);
+  for (; i <= last; ++i) {
+    const uint16_t c = here[i];
+    auto other_floor = [c](uint16_t n) { return n != c && n != 0; };
+    if (c != 0 && (other_floor(here[i - 1]) || other_floor(east[i]) || other_floor(here[i + 1]) ||
+                   other_floor(west[i])))
+      add(i, 1);
+  }
+  return found;
+}
+
+// Brings the candidates of every inner column up to date with the inputs:
+// a column's candidates change only when it or a column beside it was read
+// again since they were worked out.
+void update_candidates(ExitInputs& inputs) {
+  const int size = inputs.size;
+  const bool all = inputs.candidates_size != size;
+  for (int x = 2; x <= size - 1; ++x)
+    if (all || inputs.fresh.test(static_cast<size_t>(x - 1)) || inputs.fresh.test(static_cast<size_t>(x)) ||
+        inputs.fresh.test(static_cast<size_t>(x + 1)))
+      inputs.candidates[x] = column_candidates(inputs, x);
+  inputs.candidates_size = size;
 }
 
 // The exit calculation's results depend only on its inputs (which cells
@@ -311,7 +346,11 @@ void calculate_area_exits(int depth) {
   }
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_area_exits(areas[i]);
-  for (int x = 2; x <= map_size - 1; ++x) count_column_exits(inputs, x, highest);
+  update_candidates(inputs);
+  for (int x = 2; x <= map_size - 1; ++x)
+    for (size_t half = 0; half < 2; ++half)
+      for (uint64_t bits = inputs.candidates[x][half]; bits != 0; bits &= bits - 1)
+        count_cell_exits(inputs, x, half * 64 + static_cast<size_t>(std::countr_zero(bits)), highest);
   mark_dead_end_chains();
   count_reachable_areas();
   exit_memo.store(inputs);
@@ -466,20 +505,37 @@ void account_passage_cell(int x, int y) {
   }
 }
 
-// What the door-state scans need of one map column: floor (block > 50)
-// and furniture, one byte each, with room for a block of lanes past the end.
+// What the door-state scan needs of one map column: floor (block > 50)
+// and furniture, one byte each, with room for a block of lanes past the
+// end, and the cells holding door furniture (bit i for index i).
 struct DoorColumn {
   std::array<uint8_t, map_storage + 16> floor{};
   std::array<uint8_t, map_storage + 16> furniture{};
+  std::array<uint64_t, 2> doors{};
 
-  // Reads column x and appends its door cells to doors.
-  void read(int x, int size, std::vector<Point>& doors) {
+  void read(int x, int size) {
     const std::span<const MapCell> cells = std::as_const(map_cells).column_run(x, 1, size);
+    doors = {};
     for (size_t i = 0; i < cells.size(); ++i) {
       floor[i] = cells[i].block > 50 ? 1 : 0;
       furniture[i] = cells[i].furniture;
-      if (is_door_kind(cells[i].furniture)) doors.push_back({x, static_cast<int>(i) + 1});
+      if (is_door_kind(cells[i].furniture)) doors[i / 64] |= uint64_t{1} << (i % 64);
     }
+  }
+};
+
+// The door-state scan's copy of every column of the map, read again only
+// where the map was written since (while writes are noted).
+struct DoorScan {
+  int size = 0;
+  CheckedArray<DoorColumn, 1, map_storage> columns{};
+
+  void read_map() {
+    const bool whole = !map_column_changes.noted || size != map_size;
+    size = map_size;
+    for (int x = 1; x <= size; ++x)
+      if (whole || map_column_changes.for_doors.test(static_cast<size_t>(x))) columns[x].read(x, size);
+    map_column_changes.for_doors.reset();
   }
 };
 
@@ -518,32 +574,30 @@ void update_passable_exits(AreaRecord& area) {
 }  // namespace
 
 // Only floor cells and secret doors can be passages, and only door
-// furniture has a door state. One pass reads floor and furniture of every
-// cell once: the passage cells are accounted in x-major order as it goes,
-// the door cells of the whole map are remembered in that order and given
-// their states afterwards, as two full scans would.
+// furniture has a door state: the passage cells are picked from the
+// scan's copy of floor and furniture and accounted in x-major order, then
+// the door cells of the whole map get their states in that order, as two
+// full scans of the map would.
 void update_all_door_states() {
   const int highest = areas.highest();
   for (int i = 1; i <= highest; ++i) reset_door_states(areas[i]);
-  const int size = map_size;
-  static std::vector<Point> doors;
-  doors.clear();
-  std::array<DoorColumn, 3> columns{};  // west, here, east of the column scanned
-  auto column = [&columns](int x) -> DoorColumn& { return columns[static_cast<size_t>(x % 3)]; };
-  // Columns are read in order, so the door cells come in x-major order.
-  for (int x = 1; x <= std::min(size, 2); ++x) column(x).read(x, size, doors);
+  static DoorScan scan;
+  scan.read_map();
+  const int size = scan.size;
   for (int x = 2; x <= size - 1; ++x) {
-    column(x + 1).read(x + 1, size, doors);
     // Inner cells are indices 1..size - 2; a block of lanes reads one past its end.
     const size_t last = static_cast<size_t>(size - 2);
     for (size_t first = 1; first <= last; first += 16) {
-      unsigned bits = passage_candidates(column(x - 1), column(x), column(x + 1), first);
+      unsigned bits = passage_candidates(scan.columns[x - 1], scan.columns[x], scan.columns[x + 1], first);
       if (first + 15 > last) bits &= (1u << (last - first + 1)) - 1;
       for (; bits != 0; bits &= bits - 1)
         account_passage_cell(x, static_cast<int>(first) + std::countr_zero(bits) + 1);
     }
   }
-  for (const Point door : doors) update_area_door_state(door.x, door.y, false, 0);
+  for (int x = 1; x <= size; ++x)
+    for (size_t half = 0; half < 2; ++half)
+      for (uint64_t bits = scan.columns[x].doors[half]; bits != 0; bits &= bits - 1)
+        update_area_door_state(x, static_cast<int>(half * 64) + std::countr_zero(bits) + 1, false, 0);
   for (int i = 1; i <= highest; ++i) {
     AreaRecord& area = areas[i];
     area.open_exit_count = area.exit_cells - area.door_count;

@@ -228,6 +228,12 @@ void StencilLayer::clear() {
   extent_ = blank_extent;
 }
 
+void StencilLayer::fill_column_run(int x, int y1, int y2, uint8_t value) {
+  for (uint8_t& cell : cells_.column_run(x, y1, y2)) cell = value;
+  (*this)(x, y1);
+  (*this)(x, y2);
+}
+
 StencilLayer& StencilLayer::operator=(const Layer& layer) {
   cells_ = layer;
   extent_ = {1, 1, map_storage, map_storage};

@@ -91,6 +91,10 @@ class StencilLayer {
   }
   uint8_t operator()(int x, int y) const { return cells_(x, y); }
   uint8_t at(int x, int y) const { return cells_(x, y); }
+  // Cells y1..y2 of column x, to read.
+  std::span<const uint8_t> column_run(int x, int y1, int y2) const { return cells_.column_run(x, y1, y2); }
+  // Writes value into cells y1..y2 (y1 <= y2) of column x.
+  void fill_column_run(int x, int y1, int y2, uint8_t value);
   void clear();
   // Takes over every cell of a plain layer; the extent becomes the whole storage.
   StencilLayer& operator=(const Layer& layer);
@@ -108,20 +112,23 @@ class StencilLayer {
 extern int map_size;  // at most 128
 extern CheckedGrid<MapCell, map_storage> map_cells;
 
-// The columns whose cells may have changed their block or area number since
-// the exit calculation last read them. While a level is created (`noted`),
-// every write of a block, an area number or a whole cell marks its column,
-// so that the calculation reads only those columns again; at any other time
-// it reads the whole map.
+// The columns whose cells may have changed their block, area number or
+// furniture since the exit calculation (for_exits) or the door-state scan
+// (for_doors) last read them. While a level is created (`noted`), every
+// write of a block, an area number, furniture or a whole cell marks its
+// column, so that those scans read only the marked columns again; at any
+// other time they read the whole map.
 struct MapColumnChanges {
   bool noted = false;
-  std::bitset<map_storage + 1> columns;
+  std::bitset<map_storage + 1> for_exits;
+  std::bitset<map_storage + 1> for_doors;
 };
 extern MapColumnChanges map_column_changes;
 
 inline void note_column_changed(int x) {
   check_index(x, 1, map_storage);
-  map_column_changes.columns.set(static_cast<size_t>(x));
+  map_column_changes.for_exits.set(static_cast<size_t>(x));
+  map_column_changes.for_doors.set(static_cast<size_t>(x));
 }
 // Writes the block of cell (x, y) and notes its column.
 inline void write_block(int x, int y, int block) {
@@ -134,7 +141,8 @@ class NotedMapWrites {
  public:
   NotedMapWrites() {
     map_column_changes.noted = true;
-    map_column_changes.columns.set();
+    map_column_changes.for_exits.set();
+    map_column_changes.for_doors.set();
   }
   ~NotedMapWrites() { map_column_changes.noted = false; }
   NotedMapWrites(const NotedMapWrites&) = delete;

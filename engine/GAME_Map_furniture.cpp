@@ -41,6 +41,7 @@ void add_furniture(int x, int y, int furniture, int depth) {
   if (furniture == furniture::stairs_up || !on_map(x, y, depth)) return;
   MapCell& cell = map_cells(x, y);
   cell.furniture = narrow<uint8_t>(furniture);
+  note_column_changed(x);
   if (!in_range(furniture, furniture::teleporter, 7)) {
     const int variants = furniture_variant_count(furniture);
     if (variants > 1)
@@ -58,6 +59,7 @@ void remove_furniture(int x, int y, bool with_hidden_being, int depth) {
   if (!on_map(x, y, depth)) return;
   MapCell& cell = map_cells(x, y);
   cell.furniture = 0;
+  note_column_changed(x);
   cell.furniture_variant = 0;
   cell.furniture_state = 0;
   cell.furniture_tile = 0;

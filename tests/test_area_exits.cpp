@@ -468,4 +468,54 @@ TEST(AreaExits, NotedWritesKeepTheCalculationEqualToAWholeScan) {
   }
 }
 
+// The door statistics of every area, as one list of numbers.
+std::vector<int> door_fields() {
+  std::vector<int> values;
+  for (int i = 1; i <= areas.highest(); ++i) {
+    const AreaRecord& a = areas[i];
+    for (int v : {a.door_count, a.open_exit_count, a.open_door_count, a.closed_door_count, a.locked_door_count,
+                  a.passable_exit_count, a.secret_link_count, a.door_being_count})
+      values.push_back(v);
+    for (int s = 1; s <= 100; ++s) {
+      values.push_back(a.secret_neighbours[s]);
+      values.push_back(a.neighbour_passage[s]);
+    }
+  }
+  return values;
+}
+
+// The door-state scan keeps its own copy of floor and furniture; after
+// furniture and blocks change through the map's writers it must agree with
+// a scan that reads the whole map (writes not noted).
+TEST(DoorStates, NotedWritesKeepTheScanEqualToAWholeScan) {
+  std::mt19937 rng(20261213);
+  make_random_map(rng, 64, 40);
+  const NotedMapWrites noted;
+  update_all_door_states();
+  std::uniform_int_distribution<int> coordinate(2, 63), door(furniture::door, furniture::door_secret);
+  for (int round = 0; round < 120; ++round) {
+    const int x = coordinate(rng), y = coordinate(rng);
+    switch (round % 4) {
+      case 0:
+        add_furniture(x, y, door(rng), 0);
+        break;
+      case 1:
+        remove_furniture(x, y, true, 0);
+        break;
+      case 2:
+        write_block(x, y, map_cells(x, y).block > 50 ? 1 : 51);
+        break;
+      default:
+        break;  // nothing written
+    }
+    calculate_area_exits(0);
+    update_all_door_states();
+    const std::vector<int> noted_scan = door_fields();
+    map_column_changes.noted = false;
+    update_all_door_states();
+    map_column_changes.noted = true;
+    ASSERT_EQ(noted_scan, door_fields()) << "round " << round;
+  }
+}
+
 }  // namespace
