@@ -16,6 +16,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// An empty object with room for `members` members. An object keeps its
+// members in a vector whose elements, having constant keys, are copied
+// rather than moved when it grows: a whole layer of the map each time.
+Json object_with_room(size_t members) {
+  Json object = Json::object();
+  object.get_ref<Json::object_t&>().reserve(members);
+  return object;
+}
+
+// An empty array with room for `elements` elements.
+Json array_with_room(size_t elements) {
+  Json array = Json::array();
+  array.get_ref<Json::array_t&>().reserve(elements);
+  return array;
+}
+
 // The game's texts are 8-bit Latin-1; JSON text is UTF-8.
 std::string text_from_data(const std::string& text) {
   std::string utf8;
@@ -39,9 +55,9 @@ int checked(int value, int lo, int hi) {
 
 // One array of numbers per row, north first, each west first.
 Json number_rows(const std::function<int(const MapCell&)>& field) {
-  Json rows = Json::array();
+  Json rows = array_with_room(static_cast<size_t>(map_size));
   for (int y = 1; y <= map_size; ++y) {
-    Json row = Json::array();
+    Json row = array_with_room(static_cast<size_t>(map_size));
     for (int x = 1; x <= map_size; ++x) row.push_back(field(map_cells(x, y)));
     rows.push_back(std::move(row));
   }
@@ -50,7 +66,7 @@ Json number_rows(const std::function<int(const MapCell&)>& field) {
 
 // One string of digits 0..9 per row, north first, each west first.
 Json digit_rows(const std::function<int(const MapCell&)>& digit) {
-  Json rows = Json::array();
+  Json rows = array_with_room(static_cast<size_t>(map_size));
   for (int y = 1; y <= map_size; ++y) {
     std::string row;
     for (int x = 1; x <= map_size; ++x) row += static_cast<char>('0' + checked(digit(map_cells(x, y)), 0, 9));
@@ -76,7 +92,7 @@ bool is_hidden_secret_door(const MapCell& cell) {
 }
 
 Json cell_layers() {
-  Json cells = Json::object();
+  Json cells = object_with_room(6);
   cells["block"] = number_rows([](const MapCell& c) { return int(c.block); });
   cells["area_kind"] = digit_rows([](const MapCell& c) { return int(c.area_kind); });
   cells["area_index"] = number_rows([](const MapCell& c) { return int(c.area_index); });
@@ -226,7 +242,7 @@ struct KeepAreas {
 nlohmann::ordered_json map_json(uint32_t seed) {
   const KeepAreas keep;
   update_all_door_states();
-  Json map = Json::object();
+  Json map = object_with_room(13);
   map["format"] = "dungeon-map";
   map["format_version"] = map_json_format_version;
   map["seed"] = seed;

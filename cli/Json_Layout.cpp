@@ -1,6 +1,7 @@
 #include "Json_Layout.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -9,18 +10,35 @@ using Json = nlohmann::ordered_json;
 // Appends a scalar as the JSON library writes it; integers, booleans and
 // null (nearly every value of a map) are written here directly, as a dump
 // per value would dominate the export's time.
+template <class Integer>
+void append_integer(Integer value, std::string& text) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
 void append_scalar(const Json& value, std::string& text) {
   switch (value.type()) {
-    case Json::value_t::number_integer: text += std::to_string(value.get<int64_t>()); return;
-    case Json::value_t::number_unsigned: text += std::to_string(value.get<uint64_t>()); return;
+    case Json::value_t::number_integer: append_integer(value.get<int64_t>(), text); return;
+    case Json::value_t::number_unsigned: append_integer(value.get<uint64_t>(), text); return;
     case Json::value_t::boolean: text += value.get<bool>() ? "true" : "false"; return;
     case Json::value_t::null: text += "null"; return;
     default: text += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
 
+// A key of printable ASCII without quotes or backslashes (every key of a
+// map) is written as it is; any other goes through the library's escaping.
 void append_key(const std::string& key, std::string& text) {
-  text += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+  const bool plain =
+      std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+  if (plain) {
+    text += '"';
+    text += key;
+    text += '"';
+  } else {
+    text += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
   text += ": ";
 }
 

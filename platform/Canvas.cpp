@@ -31,9 +31,31 @@ void fill_span(Picture& picture, int y, int x1, int x2, Color color) {
   }
 }
 
+// A one-pixel line along a row or a column (the grids are made of them):
+// the same pixels as the general walk of draw_line, written as a clipped span.
+bool draw_straight_line(Picture& picture, int x1, int y1, int x2, int y2) {
+  if (picture.pen.width > 1 || (x1 != x2 && y1 != y2)) return false;
+  const Color color = picture.pen.color;
+  if (y1 == y2) {
+    fill_span(picture, y1, x1 < x2 ? x1 : x2 + 1, x1 < x2 ? x2 : x1 + 1, color);
+    return true;
+  }
+  if (x1 < 0 || x1 >= picture.width()) return true;
+  const int y_first = std::max(y1 < y2 ? y1 : y2 + 1, 0);
+  const int y_end = std::min(y1 < y2 ? y2 : y1 + 1, picture.height());
+  for (int y = y_first; y < y_end; ++y) {
+    uint8_t* p = picture.row(y) + 3 * x1;
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+  }
+  return true;
+}
+
 }  // namespace
 
 void draw_line(Picture& picture, int x1, int y1, int x2, int y2) {
+  if (draw_straight_line(picture, x1, y1, x2, y2)) return;
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int error = dx + dy;

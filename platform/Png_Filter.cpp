@@ -86,6 +86,44 @@ struct Paeth {
   }
 };
 
+// Writes the filter's bytes start..start + count - 1 into out.
+template <class Filter>
+void filter_block(const Rows& r, size_t start, size_t count, uint8_t* out) {
+  for (size_t k = 0; k < count; ++k) out[k] = Filter::at(r, start + k);
+}
+
+#if defined(__SSE2__)
+// Paeth's predictor sixteen bytes at a time in byte arithmetic (the plain
+// loop needs sixteen-bit lanes): with pa = |b - c| and pb = |a - c|, the
+// third distance |a + b - 2c| is pa + pb, not below either, when b - c and
+// a - c have one sign, and |pa - pb| when their signs differ.
+inline __m128i at_most(__m128i x, __m128i y) { return _mm_cmpeq_epi8(_mm_min_epu8(x, y), x); }
+inline __m128i distance(__m128i x, __m128i y) { return _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x)); }
+inline __m128i either(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+inline __m128i paeth_predictor(__m128i a, __m128i b, __m128i c) {
+  const __m128i pa = distance(b, c), pb = distance(a, c), pc_if_signs_differ = distance(pa, pb);
+  const __m128i one_sign = _mm_cmpeq_epi8(at_most(c, b), at_most(c, a));
+  const __m128i take_a = _mm_and_si128(at_most(pa, pb), _mm_or_si128(one_sign, at_most(pa, pc_if_signs_differ)));
+  const __m128i take_b = _mm_or_si128(one_sign, at_most(pb, pc_if_signs_differ));
+  return either(take_a, a, either(take_b, b, c));
+}
+
+template <>
+void filter_block<Paeth>(const Rows& r, size_t start, size_t count, uint8_t* out) {
+  const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  size_t k = 0;
+  for (; k + 16 <= count; k += 16) {
+    const size_t i = start + k;
+    const __m128i predicted = paeth_predictor(load(r.row + i - r.bpp), load(r.above + i), load(r.above + i - r.bpp));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_sub_epi8(load(r.row + i), predicted));
+  }
+  for (; k < count; ++k) out[k] = Paeth::at(r, start + k);
+}
+#endif
+
 // The filter's sum over the row, or a partial sum of at least limit once
 // it reaches limit (the filter has then lost).
 template <class Filter>
@@ -95,7 +133,7 @@ uint32_t sum_below(const Rows& r, uint32_t limit) {
   std::array<uint8_t, block_bytes> filtered;
   for (size_t start = r.bpp; start < r.n && sum < limit; start += block_bytes) {
     const size_t count = std::min(block_bytes, r.n - start);
-    for (size_t k = 0; k < count; ++k) filtered[k] = Filter::at(r, start + k);
+    filter_block<Filter>(r, start, count, filtered.data());
     sum += magnitude_sum(filtered.data(), count);
   }
   return sum;
