@@ -139,6 +139,13 @@ uint32_t sum_below(const Rows& r, uint32_t limit) {
   return sum;
 }
 
+// The filter's bytes of the whole row.
+template <class Filter>
+void filter_row(const Rows& r, uint8_t* out) {
+  for (size_t i = 0; i < r.bpp; ++i) out[i] = Filter::first(r, i);
+  if (r.n > r.bpp) filter_block<Filter>(r, r.bpp, r.n - r.bpp, out + r.bpp);
+}
+
 }  // namespace
 
 int choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t row_bytes, size_t bpp) {
@@ -162,4 +169,16 @@ int choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t row_by
   consider(3, sum_below<Average>);
   consider(0, sum_below<None>);
   return best;
+}
+
+void filter_png_row(int filter, const uint8_t* row, const uint8_t* previous, size_t row_bytes, size_t bpp,
+                    uint8_t* out) {
+  const Rows rows{row, previous, row_bytes, bpp < row_bytes ? bpp : row_bytes};
+  switch (filter) {
+    case 0: filter_row<None>(rows, out); break;
+    case 1: filter_row<Sub>(rows, out); break;
+    case 2: filter_row<Up>(rows, out); break;
+    case 3: filter_row<Average>(rows, out); break;
+    default: filter_row<Paeth>(rows, out); break;
+  }
 }

@@ -10,5 +10,10 @@
 #include <cstdint>
 
 // 0 none, 1 sub, 2 up, 3 average, 4 Paeth, for a row below the first one
-// (previous is the row above it); bpp is the bytes per pixel.
+// (previous is the row above it); bpp is the bytes per pixel. For the first
+// row previous is a row of zeros, as the library reads it.
 int choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t row_bytes, size_t bpp);
+
+// Writes the row's row_bytes bytes filtered with filter (0..4) into out.
+void filter_png_row(int filter, const uint8_t* row, const uint8_t* previous, size_t row_bytes, size_t bpp,
+                    uint8_t* out);

@@ -1,5 +1,8 @@
 // Writes a picture as a PNG file: 8 bits per channel RGB, no alpha, not
-// interlaced, the PNG library's default compression.
+// interlaced, the PNG library's default compression. Pictures with more than
+// 16 KB of image data are filtered, compressed and cut into chunks here,
+// byte for byte as the library does it, without its per-row loops; smaller
+// ones go through the library.
 #pragma once
 
 #include <stdexcept>

@@ -207,6 +207,14 @@ TEST(PngFilters, FilesEqualTheLibrarysOwnChoiceForEveryKindOfRow) {
       {"two pixels wide", 2, 50, [](int x, int y, uint32_t n) { return Color{uint8_t(x * 100 + y), uint8_t(n), 0}; }},
       {"one pixel wide", 1, 40, [](int, int y, uint32_t) { return Color{uint8_t(y * 5), 0, 0}; }},
       {"one pixel high", 40, 1, [](int x, int, uint32_t) { return Color{0, uint8_t(x * 5), 0}; }},
+      // 16384 bytes of image data (rows with their filter byte) are the most
+      // for which the library shrinks its compression window; one more is
+      // written without the library.
+      {"16384 bytes of image data", 21, 256, [](int x, int y, uint32_t n) { return Color{uint8_t(x * y), uint8_t(n), 9}; }},
+      {"16385 bytes of image data", 188, 29, [](int x, int y, uint32_t n) { return Color{uint8_t(x * y), uint8_t(n), 9}; }},
+      {"map-sized blocks and lines", 896, 640, [](int x, int y, uint32_t) {
+         return x % 7 == 0 || y % 7 == 0 ? Color{20, 20, 20} : ((x / 7 + y / 14) % 3 ? Color{200, 190, 170} : Color{60, 60, 80});
+       }},
   };
   for (const Case& c : cases) {
     Picture picture(c.width, c.height);
