@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -101,21 +103,23 @@ void BM_EncodeAlone(benchmark::State& state) {
 BENCHMARK(BM_EncodeAlone)->ArgName("grain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One "dungeon-cli generate" process writing one PNG at the default size:
-// the reported time is the CPU time (user + system) the process used.
+// the reported time is the CPU time (user + system) the process used. It is
+// started with posix_spawn, whose child shares this process's memory until
+// it runs the program, so copying this large process's page tables is not
+// counted as the program's time.
 void BM_OneMapProcess(benchmark::State& state) {
   const std::string program = std::string(BENCH_PROGRAM_FOLDER) + "dungeon-cli";
   const std::string png = (scratch / "one.png").string();
   fs::create_directories(scratch);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {program.c_str(), "generate", "--seed", "7", "--level", "3", "--png", png.c_str(), nullptr};
   for (auto _ : state) {
-    const pid_t child = fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execl(program.c_str(), program.c_str(), "generate", "--seed", "7", "--level", "3", "--png", png.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &quiet, nullptr, const_cast<char* const*>(argv), environ) != 0)
+      return state.SkipWithError("dungeon-cli could not be started");
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
@@ -124,9 +128,16 @@ void BM_OneMapProcess(benchmark::State& state) {
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     state.SetIterationTime(cpu);
   }
+  posix_spawn_file_actions_destroy(&quiet);
   state.SetLabel("CPU time of the process");
 }
-BENCHMARK(BM_OneMapProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+// This machine's timings scatter from run to run, so five repetitions are
+// made and their smallest mean is reported beside the others.
+BENCHMARK(BM_OneMapProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 
