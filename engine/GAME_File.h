@@ -62,7 +62,8 @@ inline constexpr uint64_t largest_data_file = 64ull << 20;
 inline constexpr uint64_t largest_small_file = 16ull << 20;
 
 // Reads a whole file; false when it cannot be opened. A file longer than
-// limit throws FileRefusal before anything is read.
+// limit throws FileRefusal: before anything is read when its length is
+// known, else (a pipe or a device) as soon as more than limit bytes came.
 bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes,
                      uint64_t limit = largest_small_file);
 

@@ -60,11 +60,19 @@ bool read_whole_file(const std::string& file_name, std::vector<uint8_t>& bytes, 
   std::ifstream in(file_name, std::ios::binary);
   if (!in) return false;
   // The known length is read in one go, straight into place; a file whose
-  // length is not known (a pipe), or that has grown meanwhile, is read on
-  // in large blocks to its end all the same.
+  // length is not known (a pipe, a device), or that has grown meanwhile, is
+  // read on in large blocks to its end all the same, but refused once it
+  // passes the limit (a device such as /dev/zero has no end).
   bytes.clear();
   size_t got = length_known ? read_into(in, bytes, 0, static_cast<size_t>(length)) : 0;
-  while (in && in.peek() != std::ifstream::traits_type::eof()) got += read_into(in, bytes, got, size_t{1} << 16);
+  while (in && in.peek() != std::ifstream::traits_type::eof()) {
+    got += read_into(in, bytes, got, size_t{1} << 16);
+    if (got > limit) {
+      bytes.clear();
+      throw FileRefusal(file_name, format_text("it is more than the %ju bytes such a file may have",
+                                               static_cast<uintmax_t>(limit)));
+    }
+  }
   return true;
 }
 

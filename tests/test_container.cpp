@@ -258,6 +258,8 @@ TEST(FileReading, WholeFilesAndHeadsOfEveryLength) {
   EXPECT_THROW(read_file_head(file, 54, head, length, content.size() - 1), FileRefusal);
   EXPECT_FALSE(read_file_head((folder / "missing").string(), 54, head, length, content.size()));
   EXPECT_FALSE(read_whole_file((folder / "missing").string(), head, content.size()));
+  // A device without end or length is refused once it passes the limit.
+  EXPECT_THROW(read_whole_file("/dev/zero", head, 100000), FileRefusal);
   fs::remove_all(folder);
 }
 

@@ -331,7 +331,9 @@ TEST(UvttScene, DoorKindsBecomePortalsSecretDoorsOnlyWhenAsked) {
     // Row by row: the locked door in a west-east passage stands along y, closed.
     EXPECT_EQ(scene.portals[0].rotation, std::numbers::pi / 2);
     EXPECT_TRUE(scene.portals[0].closed);
-    if (secret_doors_open) EXPECT_TRUE(scene.portals[1].closed) << "a secret door stays closed";
+    if (secret_doors_open) {
+      EXPECT_TRUE(scene.portals[1].closed) << "a secret door stays closed";
+    }
     // The open door in the north-south passage stands along x.
     EXPECT_EQ(scene.portals.back().rotation, 0.0);
     EXPECT_FALSE(scene.portals.back().closed);
