@@ -166,39 +166,22 @@ void trim_areas(int depth) {
   }
 }
 
-// Gives the 4-connected natural floor around (x, y) the block `block`. The
-// fill goes by runs along a column, which lie side by side in the map, and
-// looks for new runs in the two columns beside each run it fills.
+// Gives the 4-connected natural floor around (x, y) the block `block`, by
+// runs along the columns.
 void refloor_natural_area(int x, int y, int block) {
   auto is_natural_floor = [](int cx, int cy) {
     return is_floor(cx, cy, 0) && is_natural_kind(map_cells(cx, cy).area_kind);
   };
-  // Unfilled natural floor; the visited mark is read before the map cell.
-  auto is_open = [&](int cx, int cy) { return fill_visited_layer(cx, cy) == 0 && is_natural_floor(cx, cy); };
   if (!is_natural_floor(x, y)) return;
   fill_visited_layer.clear();
-  std::vector<Point> seeds{{x, y}};
-  while (!seeds.empty()) {
-    const Point seed = seeds.back();
-    seeds.pop_back();
-    if (fill_visited_layer(seed.x, seed.y) != 0) continue;
-    int y1 = seed.y, y2 = seed.y;
-    while (y1 > 1 && is_open(seed.x, y1 - 1)) --y1;
-    while (y2 < map_size && is_open(seed.x, y2 + 1)) ++y2;
+  // Unfilled natural floor; the visited mark is read before the map cell.
+  auto is_open = [&](int cx, int cy) { return fill_visited_layer(cx, cy) == 0 && is_natural_floor(cx, cy); };
+  fill_column_runs({x, y}, is_open, [block](int cx, int y1, int y2) {
     for (int cy = y1; cy <= y2; ++cy) {
-      write_block(seed.x, cy, block);
-      fill_visited_layer(seed.x, cy) = 1;
+      write_block(cx, cy, block);
+      fill_visited_layer(cx, cy) = 1;
     }
-    for (const int nx : {seed.x - 1, seed.x + 1}) {
-      if (nx < 1 || nx > map_size) continue;
-      bool in_run = false;
-      for (int cy = y1; cy <= y2; ++cy) {
-        const bool open = is_open(nx, cy);
-        if (open && !in_run) seeds.push_back({nx, cy});
-        in_run = open;
-      }
-    }
-  }
+  });
 }
 
 namespace {

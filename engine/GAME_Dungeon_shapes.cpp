@@ -226,16 +226,14 @@ bool draw_circle_stencil(int cx, int cy, int r, int wall, int floor) {
 }
 
 // Fill of the 4-connected region of the start cell's value, run by run
-// along the columns (a column's cells lie side by side): a run is grown up
-// and down from a seed, filled, and the two columns beside it are searched
-// for seeds of further runs. Every cell filled and every neighbour of one
-// (off the map or on dug_layer) can spoil the result, but the fill always
-// runs to completion. The visited marks live in a layer of their own that
-// is blank between calls: the queue holds exactly the marked cells, so they
-// are unmarked at the end instead of clearing the whole layer at the start.
+// along the columns (fill_column_runs). Every cell filled and every
+// neighbour of one (off the map or on dug_layer) can spoil the result, but
+// the fill always runs to completion. The visited marks live in a layer of
+// their own that is blank between calls: the queue holds exactly the marked
+// cells, so they are unmarked at the end instead of clearing the whole layer
+// at the start.
 bool flood_fill_stencil(int x, int y, int value) {
   static Layer visited;
-  static std::vector<Point> seeds;
   fill_count = 0;
   if (!on_map(x, y, 0)) return false;
   const int old_value = stencil_layer.at(x, y);
@@ -243,35 +241,19 @@ bool flood_fill_stencil(int x, int y, int value) {
   const int size = map_size;
   bool fits = true;
   int tail = 0;
-  seeds.assign(1, {x, y});
-  while (!seeds.empty()) {
-    const Point seed = seeds.back();
-    seeds.pop_back();
-    if (visited(seed.x, seed.y) != 0) continue;
-    auto open = [&](int cx, int cy) { return stencil_layer.at(cx, cy) == old_value && visited(cx, cy) == 0; };
-    int y1 = seed.y, y2 = seed.y;
-    while (y1 > 1 && open(seed.x, y1 - 1)) --y1;
-    while (y2 < size && open(seed.x, y2 + 1)) ++y2;
-    if (y1 == 1 || y2 == size || seed.x == 1 || seed.x == size) fits = false;
-    for (const uint8_t dug : std::as_const(dug_layer).column_run(seed.x, std::max(y1 - 1, 1), std::min(y2 + 1, size)))
-      if (dug != 0) fits = false;
-    stencil_layer.fill_column_run(seed.x, y1, y2, new_value);
-    for (uint8_t& mark : visited.column_run(seed.x, y1, y2)) mark = 1;
-    for (int cy = y1; cy <= y2; ++cy) queue[tail++] = {seed.x, cy};
-    for (const int nx : {seed.x - 1, seed.x + 1}) {
-      if (nx < 1 || nx > size) continue;
-      const std::span<const uint8_t> dug = std::as_const(dug_layer).column_run(nx, y1, y2),
-                                     stencil = stencil_layer.column_run(nx, y1, y2),
-                                     marks = std::as_const(visited).column_run(nx, y1, y2);
-      bool in_run = false;
-      for (size_t i = 0; i < stencil.size(); ++i) {
-        if (dug[i] != 0) fits = false;
-        const bool starts = stencil[i] == old_value && marks[i] == 0;
-        if (starts && !in_run) seeds.push_back({nx, y1 + static_cast<int>(i)});
-        in_run = starts;
-      }
-    }
-  }
+  auto open = [&](int cx, int cy) { return stencil_layer.at(cx, cy) == old_value && visited(cx, cy) == 0; };
+  auto spoils = [](std::span<const uint8_t> dug) {
+    return std::any_of(dug.begin(), dug.end(), [](uint8_t d) { return d != 0; });
+  };
+  fill_column_runs({x, y}, open, [&](int cx, int y1, int y2) {
+    if (y1 == 1 || y2 == size || cx == 1 || cx == size) fits = false;
+    if (spoils(std::as_const(dug_layer).column_run(cx, std::max(y1 - 1, 1), std::min(y2 + 1, size)))) fits = false;
+    for (const int nx : {cx - 1, cx + 1})
+      if (nx >= 1 && nx <= size && spoils(std::as_const(dug_layer).column_run(nx, y1, y2))) fits = false;
+    stencil_layer.fill_column_run(cx, y1, y2, new_value);
+    for (uint8_t& mark : visited.column_run(cx, y1, y2)) mark = 1;
+    for (int cy = y1; cy <= y2; ++cy) queue[tail++] = {cx, cy};
+  });
   for (int i = 0; i < tail; ++i) visited(queue[i].x, queue[i].y) = 0;
   fill_count = tail;
   return fits;

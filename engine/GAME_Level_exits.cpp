@@ -57,14 +57,12 @@ struct ExitInputs {
   // Reads the whole map, or only the columns noted as changed when map
   // writes are being noted and the map kept its size.
   void read_map() {
-    const bool whole = !map_column_changes.noted || size != map_size;
+    const int copy_size = size;
     size = map_size;
-    for (int x = 1; x <= size; ++x)
-      if (whole || map_column_changes.for_exits.test(static_cast<size_t>(x))) {
-        read_column(x);
-        fresh.set(static_cast<size_t>(x));
-      }
-    map_column_changes.for_exits.reset();
+    read_changed_columns(map_column_changes.for_exits, copy_size, [this](int x) {
+      read_column(x);
+      fresh.set(static_cast<size_t>(x));
+    });
   }
   void read_column(int x) {
     const std::span<const MapCell> from = std::as_const(map_cells).column_run(x, 1, size);
@@ -532,11 +530,9 @@ struct DoorScan {
   CheckedArray<DoorColumn, 1, map_storage> columns{};
 
   void read_map() {
-    const bool whole = !map_column_changes.noted || size != map_size;
+    const int copy_size = size;
     size = map_size;
-    for (int x = 1; x <= size; ++x)
-      if (whole || map_column_changes.for_doors.test(static_cast<size_t>(x))) columns[x].read(x, size);
-    map_column_changes.for_doors.reset();
+    read_changed_columns(map_column_changes.for_doors, copy_size, [this](int x) { columns[x].read(x, size); });
   }
 };
 

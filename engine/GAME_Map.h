@@ -130,6 +130,16 @@ inline void note_column_changed(int x) {
   map_column_changes.for_exits.set(static_cast<size_t>(x));
   map_column_changes.for_doors.set(static_cast<size_t>(x));
 }
+// Calls read(x) for every map column that pending (for_exits or for_doors)
+// marks, or for every column when writes are not noted or the reader's copy
+// was made for a map of another size than map_size; then clears pending.
+template <class Read>
+void read_changed_columns(std::bitset<map_storage + 1>& pending, int copy_size, Read read) {
+  const bool whole = !map_column_changes.noted || copy_size != map_size;
+  for (int x = 1; x <= map_size; ++x)
+    if (whole || pending.test(static_cast<size_t>(x))) read(x);
+  pending.reset();
+}
 // Writes the block of cell (x, y) and notes its column.
 inline void write_block(int x, int y, int block) {
   map_cells(x, y).block = narrow<uint8_t>(block);
@@ -238,6 +248,36 @@ int count_neighbours(int x, int y, int neighbourhood, int base_filter,
                      std::span<const int> area_kinds, std::span<const int> area_indexes);
 int free_run_length(int x, int y, int direction);
 int cell_distance(int x1, int y1, int x2, int y2);
+
+// Visits the 4-connected region of the cells for which open(x, y) holds
+// around the open cell start, one run along a column at a time: a run is
+// grown up and down from a seed and handed to take_run(x, y1, y2), which
+// must leave its cells no longer open, and the two columns beside it are
+// searched for the seeds of further runs. A column's cells lie side by side
+// in the map and its layers, so the runs read memory in order.
+template <class Open, class TakeRun>
+void fill_column_runs(Point start, Open open, TakeRun take_run) {
+  static std::vector<Point> seeds;
+  seeds.assign(1, start);
+  while (!seeds.empty()) {
+    const Point seed = seeds.back();
+    seeds.pop_back();
+    if (!open(seed.x, seed.y)) continue;
+    int y1 = seed.y, y2 = seed.y;
+    while (y1 > 1 && open(seed.x, y1 - 1)) --y1;
+    while (y2 < map_size && open(seed.x, y2 + 1)) ++y2;
+    take_run(seed.x, y1, y2);
+    for (const int nx : {seed.x - 1, seed.x + 1}) {
+      if (nx < 1 || nx > map_size) continue;
+      bool in_run = false;
+      for (int cy = y1; cy <= y2; ++cy) {
+        const bool starts = open(nx, cy);
+        if (starts && !in_run) seeds.push_back({nx, cy});
+        in_run = starts;
+      }
+    }
+  }
+}
 
 // Ring list: centre first, then square rings clockwise from the top-left
 // corner; off-map cells skipped; at most 16386 entries, (0, 0) after the last.
