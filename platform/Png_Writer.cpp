@@ -103,9 +103,18 @@ void encode_png_directly(const Picture& picture, std::string& bytes) {
                               8, PNG_COLOR_TYPE_RGB, 0, 0, 0};
   append_chunk(bytes, "IHDR", header, sizeof header);
 
-  z_stream z{};
+  // The stream is ended however the encoding ends, an exception included.
+  struct Deflater {
+    z_stream z{};
+    bool started = false;
+    ~Deflater() {
+      if (started) deflateEnd(&z);
+    }
+  } deflater;
+  z_stream& z = deflater.z;
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
     throw PngEncodeError("zlib could not start");
+  deflater.started = true;
   std::vector<uint8_t> out(idat_chunk_bytes);
   const auto compress = [&](const uint8_t* data, size_t length, int flush) {
     z.next_in = const_cast<Bytef*>(data);
@@ -118,10 +127,7 @@ void encode_png_directly(const Picture& picture, std::string& bytes) {
       }
       const int result = deflate(&z, flush);
       if (result == Z_STREAM_END) return;
-      if (result != Z_OK && result != Z_BUF_ERROR) {
-        deflateEnd(&z);
-        throw PngEncodeError("zlib failed to compress the picture");
-      }
+      if (result != Z_OK && result != Z_BUF_ERROR) throw PngEncodeError("zlib failed to compress the picture");
       if (z.avail_in == 0 && z.avail_out != 0 && flush == Z_NO_FLUSH) return;
     }
   };
@@ -138,7 +144,6 @@ void encode_png_directly(const Picture& picture, std::string& bytes) {
   compress(nullptr, 0, Z_FINISH);
   const size_t last = out.size() - z.avail_out;
   if (last > 0) append_chunk(bytes, "IDAT", out.data(), last);
-  deflateEnd(&z);
   append_chunk(bytes, "IEND", nullptr, 0);
 }
 
