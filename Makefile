@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps bench clean test-sanitize fuzz soak
+.PHONY: run test build deps bench clean test-sanitize fuzz soak web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -11,8 +11,22 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The page's browser and Node tests join the suite when emscripten is there.
+HAVE_EMCC := $(shell command -v emcc 2>/dev/null)
+test: build $(if $(HAVE_EMCC),web)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The static web page in $(BUILD)/web: the generator compiled with Debian's
+# emscripten over its libraries built from Debian's sources ($(BUILD)/web-deps),
+# with the desktop build's tools.
+WEB_BUILD := $(BUILD)/web-build
+web: build
+	@command -v emcc >/dev/null || { echo "make web: emscripten is not installed (make deps installs it)"; exit 1; }
+	@bash scripts/web-deps.sh $(BUILD)/web-deps
+	@cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/Wasm.cmake \
+	  -DWASM_DEPS_PREFIX=$(abspath $(BUILD))/web-deps/prefix -DHOST_BUILD=$(abspath $(BUILD)) \
+	  -DWEB_OUTPUT=$(abspath $(BUILD))/web >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
 run: build
 	@bash scripts/run.sh $(BUILD)

@@ -1,7 +1,6 @@
 // Text drawing and measurement in a picture's font (name, height, colour),
-// through FreeType with the font file that fontconfig finds for the name:
-// the named family when the system has it, else its nearest match (for
-// "Verdana" on most Linux systems, DejaVu Sans). Measuring and drawing use
+// through FreeType with the font file font_file_for gives for the name
+// (Font_Lookup.h). Measuring and drawing use
 // the same face at the same size, so measured text fits what is drawn.
 //
 // Texts are 8-bit strings; each byte is one character (Latin-1).
@@ -23,6 +22,3 @@ TextSize text_size(const Picture& picture, std::string_view text);
 // smoothing glyph edges into what lies behind them. With a solid brush the
 // text's cell rectangle is filled with the brush colour first.
 void draw_text(Picture& picture, int x, int y, std::string_view text);
-
-// The font file that the given family name resolves to.
-std::string font_file_for(const std::string& family);

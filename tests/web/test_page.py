@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium against dungeon-cli: the page's PNG
+SHA-256 and its downloads must be the desktop's files, byte for byte, and an
+address with ?seed= must give the map again.
+
+    test_page.py WEB_FOLDER DUNGEON_CLI
+"""
+import base64
+import functools
+import hashlib
+import http.server
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+WEB, CLI = sys.argv[1], sys.argv[2]
+STYLES = {"0": "Kavrel", "3": "Tabletop RPG white"}
+EXPORT_NAME = re.compile(r"^Map_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(png|json|uvtt)$")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def native_files(folder, seed, level, style, extra=()):
+    """The PNG, map JSON and scene dungeon-cli writes for the map."""
+    paths = {kind: os.path.join(folder, f"{seed}-{level}-{style}.{kind}") for kind in ("png", "json", "uvtt")}
+    subprocess.run([CLI, "generate", "--seed", str(seed), "--level", str(level), "--style", STYLES[style],
+                    "--png", paths["png"], "--json", paths["json"], "--uvtt", paths["uvtt"], *extra],
+                   check=True, stdout=subprocess.DEVNULL)
+    result = {}
+    for kind, path in paths.items():
+        with open(path, "rb") as file:
+            result[kind] = file.read()
+    return result
+
+
+class WebPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        handler = functools.partial(QuietHandler, directory=WEB)
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}/"
+        cls.profile = tempfile.TemporaryDirectory()
+        cls.files = tempfile.TemporaryDirectory()
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     f"--user-data-dir={cls.profile.name}", "--window-size=1280,1000"):
+            options.add_argument(flag)
+        cls.browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.shutdown()
+        cls.profile.cleanup()
+        cls.files.cleanup()
+
+    def open(self, query):
+        self.browser.get(self.base + "index.html" + query)
+        return self.digest_after(None)
+
+    def digest_after(self, previous):
+        """The digest shown once a map other than the one of previous is made."""
+        def shown(browser):
+            text = browser.find_element(By.ID, "png-sha256").text
+            status = browser.find_element(By.ID, "status")
+            if "problem" in status.get_attribute("class"):
+                raise AssertionError(status.text)
+            return text if text and text != previous else None
+        return WebDriverWait(self.browser, 30).until(shown)
+
+    def download(self, element_id):
+        """The name and bytes a download link offers."""
+        link = self.browser.find_element(By.ID, element_id)
+        encoded = self.browser.execute_async_script(
+            "const done = arguments[1];"
+            "fetch(arguments[0]).then((r) => r.arrayBuffer()).then((b) => {"
+            "  let s = ''; new Uint8Array(b).forEach((c) => { s += String.fromCharCode(c); }); done(btoa(s)); });",
+            link.get_attribute("href"))
+        return link.get_attribute("download"), base64.b64decode(encoded)
+
+    def test_fixed_seeds_give_the_desktop_png_and_downloads(self):
+        cases = [(seed, level, style) for level, seed in ((3, 101), (4, 202), (6, 303), (8, 404)) for style in STYLES]
+        for seed, level, style in cases:
+            with self.subTest(seed=seed, level=level, style=STYLES[style]):
+                native = native_files(self.files.name, seed, level, style)
+                digest = self.open(f"?seed={seed}&level={level}&style={style}")
+                self.assertEqual(digest, hashlib.sha256(native["png"]).hexdigest())
+                for kind, element in (("png", "download-png"), ("json", "download-json"), ("uvtt", "download-uvtt")):
+                    name, data = self.download(element)
+                    self.assertRegex(name, EXPORT_NAME)
+                    self.assertTrue(name.endswith("." + kind))
+                    self.assertEqual(data, native[kind], f"{kind} download differs from dungeon-cli's")
+
+    def test_map_options_reach_the_picture(self):
+        native = native_files(self.files.name, 77, 6, "3", ("--furniture", "--grain", "--no-grid", "--size", "1280"))
+        digest = self.open("?seed=77&level=6&style=3&furniture=1&grain=1&grid=0&size=1280")
+        self.assertEqual(digest, hashlib.sha256(native["png"]).hexdigest())
+
+    def test_typed_seed_goes_into_the_address_and_the_link_reproduces(self):
+        first = self.open("")
+        seed = self.browser.find_element(By.ID, "seed")
+        seed.clear()
+        seed.send_keys("4711" + Keys.ENTER)
+        typed = self.digest_after(first)
+        address = self.browser.current_url
+        self.assertIn("seed=4711", address)
+        self.browser.find_element(By.TAG_NAME, "body").send_keys(Keys.F5)
+        self.assertNotEqual(self.digest_after(typed), typed, "F5 makes a map of a new seed")
+        self.browser.get(address)
+        self.assertEqual(self.digest_after(None), typed)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,119 @@
+// The generator's C API (dungen.h) as seen from JavaScript: one Generator
+// over the WebAssembly module, handing out maps with their info and their
+// PNG, map JSON and scene bytes. The record layouts below are those of
+// dungen.h on wasm32 (4-byte pointers and size_t, 8-byte aligned uint64).
+// Used by the page and by the Node tests.
+(function (root) {
+  "use strict";
+
+  const OPTIONS_BYTES = 44;
+  const OPTION_OFFSETS = {
+    style: 4, grid: 8, area_numbers: 12, block_walls: 16, flavour_walls: 20, line_walls: 24,
+    grain: 28, furniture: 32, picture_size: 36, uvtt_secret_doors: 40,
+  };
+  const INFO_BYTES = 48;
+  const BUFFER_BYTES = 8;
+
+  class DungenError extends Error {}
+
+  class Generator {
+    // module: what the emscripten factory resolved to; programFolder: the
+    // folder with Data/ in the module's file system.
+    constructor(module, programFolder) {
+      this.m = module;
+      const slot = this.m._malloc(4);
+      try {
+        this.check(this.m.ccall("dg_open", "number", ["string", "number"], [programFolder, slot]), true);
+        this.handle = this.m.HEAPU32[slot >> 2];
+      } finally {
+        this.m._free(slot);
+      }
+    }
+
+    check(code, global) {
+      if (code === 0) return;
+      const message = this.m.UTF8ToString(this.m._dg_last_error(global ? 0 : this.handle));
+      throw new DungenError(message || "error " + code);
+    }
+
+    // The defaults of the command line with the given members replaced.
+    options(values) {
+      const record = this.m._malloc(OPTIONS_BYTES);
+      this.m._dg_options_init(record);
+      for (const [name, value] of Object.entries(values || {})) {
+        if (!(name in OPTION_OFFSETS)) throw new DungenError("unknown option " + name);
+        this.m.HEAP32[(record + OPTION_OFFSETS[name]) >> 2] = Number(value);
+      }
+      return record;
+    }
+
+    // Builds the map of seed and level (0: the random choice among 3, 4, 6
+    // and 8) with the given map options; returns a DungeonMap to be freed.
+    generate(seed, level, values) {
+      const record = this.options(values);
+      const slot = this.m._malloc(4);
+      try {
+        this.check(this.m._dg_generate(this.handle, seed >>> 0, level | 0, record, slot));
+        return new DungeonMap(this, this.m.HEAPU32[slot >> 2]);
+      } finally {
+        this.m._free(slot);
+        this.m._free(record);
+      }
+    }
+  }
+
+  class DungeonMap {
+    constructor(generator, handle) {
+      this.g = generator;
+      this.m = generator.m;
+      this.handle = handle;
+    }
+
+    info() {
+      const record = this.m._malloc(INFO_BYTES);
+      try {
+        this.m.HEAPU32.fill(0, record >> 2, (record + INFO_BYTES) >> 2);
+        this.m.HEAPU32[record >> 2] = INFO_BYTES;
+        this.g.check(this.m._dg_map_info_get(this.handle, record));
+        const u = (offset) => this.m.HEAPU32[(record + offset) >> 2];
+        const i = (offset) => this.m.HEAP32[(record + offset) >> 2];
+        return {
+          seed: u(4), level: i(8), width: i(12), height: i(16), areas: i(20), doors: i(24),
+          portals: i(28), furniture: i(32),
+          digest: u(44).toString(16).padStart(8, "0") + u(40).toString(16).padStart(8, "0"),
+        };
+      } finally {
+        this.m._free(record);
+      }
+    }
+
+    // The bytes of one of dg_map_png, dg_map_json, dg_map_uvtt, copied out
+    // of the module's memory.
+    bytes(call) {
+      const buffer = this.m._malloc(BUFFER_BYTES);
+      try {
+        this.g.check(call(buffer));
+        const data = this.m.HEAPU32[buffer >> 2];
+        const length = this.m.HEAPU32[(buffer + 4) >> 2];
+        const copy = this.m.HEAPU8.slice(data, data + length);
+        this.m._dg_buffer_free(buffer);
+        return copy;
+      } finally {
+        this.m._free(buffer);
+      }
+    }
+
+    png() { return this.bytes((buffer) => this.m._dg_map_png(this.handle, 0, buffer)); }
+    json() { return this.bytes((buffer) => this.m._dg_map_json(this.handle, buffer)); }
+    uvtt() { return this.bytes((buffer) => this.m._dg_map_uvtt(this.handle, 0, buffer)); }
+
+    free() {
+      if (this.handle) this.m._dg_map_free(this.handle);
+      this.handle = 0;
+    }
+  }
+
+  const api = { Generator, DungenError, PROGRAM_FOLDER: "/program" };
+  if (typeof module === "object" && module.exports) module.exports = api;
+  else root.DungenApi = api;
+})(this);

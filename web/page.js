@@ -1,0 +1,188 @@
+// The page: reads the controls and the address, builds the map through the
+// generator module, shows the picture at the screen's device pixels, offers
+// the downloads under the desktop's export names and keeps the seed and the
+// options in the address so that a link reproduces the map.
+(function () {
+  "use strict";
+
+  const $ = (id) => document.getElementById(id);
+  const form = $("controls");
+  const status = $("status");
+  const checkboxes = Array.from(form.querySelectorAll("input[type=checkbox]"));
+  const defaults = Object.fromEntries(checkboxes.map((box) => [box.name, box.checked]));
+  const SIZES = ["640", "896", "1280", "1536", "1920"];
+
+  let generator = null;
+  let downloads = [];
+
+  function say(text, problem) {
+    status.textContent = text;
+    status.classList.toggle("problem", Boolean(problem));
+  }
+
+  function newSeed() {
+    return crypto.getRandomValues(new Uint32Array(1))[0];
+  }
+
+  function validSeed(text) {
+    return /^[0-9]{1,10}$/.test(text) && Number(text) <= 0xffffffff;
+  }
+
+  // Seed, level, style, size and map options from ?seed=...&level=...;
+  // what the address leaves out keeps the form's default.
+  function readAddress() {
+    const query = new URLSearchParams(location.search);
+    const seed = query.get("seed");
+    $("seed").value = seed !== null && validSeed(seed) ? seed : String(newSeed());
+    const choose = (select, value) => {
+      if (value !== null && Array.from(select.options).some((o) => o.value === value)) select.value = value;
+    };
+    choose($("level"), query.get("level"));
+    choose($("style"), query.get("style"));
+    choose($("size"), query.get("size"));
+    for (const box of checkboxes) {
+      const value = query.get(box.name);
+      if (value === "1" || value === "0") box.checked = value === "1";
+    }
+  }
+
+  // The address of the map on show: the seed always, the rest where it
+  // differs from the defaults.
+  function writeAddress(seed) {
+    const query = new URLSearchParams({ seed: String(seed) });
+    if ($("level").value !== "0") query.set("level", $("level").value);
+    if ($("style").value !== "2") query.set("style", $("style").value);
+    if ($("size").value !== "896") query.set("size", $("size").value);
+    for (const box of checkboxes) {
+      if (box.checked !== defaults[box.name]) query.set(box.name, box.checked ? "1" : "0");
+    }
+    history.replaceState(null, "", "?" + query.toString());
+  }
+
+  function mapOptions() {
+    const options = { style: Number($("style").value), picture_size: Number($("size").value) };
+    for (const box of checkboxes) options[box.name] = box.checked ? 1 : 0;
+    return options;
+  }
+
+  // "Map_YYYY-MM-DD_hh-mm-ss", the desktop's export name, in local time.
+  function exportName(when) {
+    const two = (n) => String(n).padStart(2, "0");
+    return `Map_${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())}_` +
+           `${two(when.getHours())}-${two(when.getMinutes())}-${two(when.getSeconds())}`;
+  }
+
+  function offerDownload(id, bytes, type, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    downloads.push(url);
+    const link = $(id);
+    link.href = url;
+    link.download = name;
+    link.classList.remove("disabled");
+  }
+
+  // Draws the picture so that one picture pixel is one device pixel; a
+  // picture wider than the room is scaled down to the room's device pixels.
+  async function showPicture(png) {
+    const bitmap = await createImageBitmap(new Blob([png], { type: "image/png" }));
+    const canvas = $("map");
+    const ratio = window.devicePixelRatio || 1;
+    const room = Math.floor(canvas.parentElement.clientWidth * ratio);
+    const side = Math.min(bitmap.width, room);
+    canvas.width = side;
+    canvas.height = Math.round(bitmap.height * side / bitmap.width);
+    canvas.style.width = canvas.width / ratio + "px";
+    canvas.style.height = canvas.height / ratio + "px";
+    const context = canvas.getContext("2d");
+    context.imageSmoothingEnabled = side !== bitmap.width;
+    context.imageSmoothingQuality = "high";
+    context.drawImage(bitmap, 0, 0, canvas.width, canvas.height);
+    bitmap.close();
+  }
+
+  async function generate() {
+    if (!generator) return;
+    const seedText = $("seed").value.trim();
+    if (!validSeed(seedText)) {
+      say("The seed is a whole number from 0 to 4294967295.", true);
+      return;
+    }
+    const seed = Number(seedText);
+    const level = Number($("level").value);
+    say("Building the dungeon…");
+    let map = null;
+    try {
+      const started = performance.now();
+      map = generator.generate(seed, level, mapOptions());
+      const info = map.info();
+      const png = map.png();
+      const json = map.json();
+      const uvtt = map.uvtt();
+      const took = performance.now() - started;
+      downloads.forEach((url) => URL.revokeObjectURL(url));
+      downloads = [];
+      const name = exportName(new Date());
+      offerDownload("download-png", png, "image/png", name + ".png");
+      offerDownload("download-json", json, "application/json", name + ".json");
+      offerDownload("download-uvtt", uvtt, "application/json", name + ".uvtt");
+      writeAddress(seed);
+      await showPicture(png);
+      $("caption").textContent = `Seed ${seed}, level ${info.level}: ${info.areas} areas, ` +
+                                 `${info.width} x ${info.height} cells`;
+      $("png-sha256").textContent = await sha256Hex(png);
+      say(`Map made in ${Math.round(took)} ms.`);
+    } catch (error) {
+      say(String(error.message || error), true);
+    } finally {
+      if (map) map.free();
+    }
+  }
+
+  function start() {
+    readAddress();
+    form.addEventListener("submit", (event) => {
+      event.preventDefault();
+      generate();
+    });
+    $("new-seed").addEventListener("click", () => {
+      $("seed").value = String(newSeed());
+      generate();
+    });
+    // F5 makes a new map, as in the window, instead of reloading the page.
+    document.addEventListener("keydown", (event) => {
+      if (event.key === "F5" && !event.ctrlKey && !event.shiftKey) {
+        event.preventDefault();
+        $("new-seed").click();
+      }
+    });
+    form.addEventListener("change", (event) => {
+      if (event.target.id !== "seed") generate();
+    });
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      say("This browser cannot run WebAssembly (or has it switched off), which the generator needs. " +
+          "Please open the page in a current browser.", true);
+      return;
+    }
+    const script = document.createElement("script");
+    script.src = "dungen.js";
+    script.onerror = () => say("The generator could not be loaded.", true);
+    script.onload = async () => {
+      try {
+        const module = await createDungen();
+        generator = new DungenApi.Generator(module, DungenApi.PROGRAM_FOLDER);
+      } catch (error) {
+        say("The generator could not be started: " + (error.message || error), true);
+        return;
+      }
+      $("generate").disabled = false;
+      $("new-seed").disabled = false;
+      await generate();
+    };
+    document.body.appendChild(script);
+    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+      navigator.serviceWorker.register("offline.js").catch(() => {});
+    }
+  }
+
+  start();
+})();
