@@ -12,9 +12,9 @@
 
 const CheckedArray<int, 0, 3> generated_levels = {{3, 4, 6, 8}};
 
-bool start_generator() {
+bool start_generator(const std::string& folder) {
   release_engine();
-  start_engine();
+  start_engine(folder);
   create_graphics();
   data_name = "Kavrel";
   if (!load_game_data()) {
@@ -30,6 +30,10 @@ bool start_generator() {
   return true;
 }
 
+bool level_in_data(int level) {
+  return level >= 1 && level <= level_table.highest() && level_table[level].level_map_size != 0;
+}
+
 int choose_level_index() { return generated_levels[random_int(4)]; }
 
 void load_level(int level) {
@@ -38,14 +42,25 @@ void load_level(int level) {
   prepare_generation();
 }
 
-bool set_up_loaded_level() {
+bool build_loaded_level() {
   if (!setup_level(1)) return false;
   step_mode_active = false;
+  return true;
+}
+
+bool set_up_loaded_level() {
+  if (!build_loaded_level()) return false;
   draw_cell_raster();
   return true;
 }
 
-bool generate_dungeon(int level) {
+bool build_level(int level) {
   load_level(level == 0 ? choose_level_index() : level);
-  return set_up_loaded_level();
+  return build_loaded_level();
+}
+
+bool generate_dungeon(int level) {
+  if (!build_level(level)) return false;
+  draw_cell_raster();
+  return true;
 }

@@ -135,10 +135,14 @@ nlohmann::ordered_json uvtt_document(const Picture& picture, const UvttOptions& 
   return scene;
 }
 
+std::string uvtt_text(const Picture& picture, const UvttOptions& options) {
+  return uvtt_document(picture, options).dump(1, '\t') + "\n";
+}
+
 void write_uvtt(const std::string& path, const Picture& picture, const UvttOptions& options) {
   if (!picture_fits_uvtt(picture))
     throw FileWriteError("Could not write \"" + path + "\": the picture has no whole number of pixels per cell");
-  write_whole_file(path, uvtt_document(picture, options).dump(1, '\t') + "\n");
+  write_whole_file(path, uvtt_text(picture, options));
 }
 
 std::string uvtt_name_beside(const std::string& png_path) { return name_beside(png_path, ".uvtt"); }

@@ -22,7 +22,11 @@ bool picture_fits_uvtt(const Picture& picture);
 // environment. Reads the map only.
 nlohmann::ordered_json uvtt_document(const Picture& picture, const UvttOptions& options);
 
-// Writes uvtt_document as JSON text through a temporary file. Throws
+// uvtt_document as the JSON text of a scene file (tab-indented, ending in a
+// newline). The picture must fit.
+std::string uvtt_text(const Picture& picture, const UvttOptions& options);
+
+// Writes uvtt_text through a temporary file. Throws
 // FileWriteError when the write fails or the picture does not fit.
 void write_uvtt(const std::string& path, const Picture& picture, const UvttOptions& options);
 

@@ -18,6 +18,7 @@
 #include "GAME_Level.h"
 #include "GAME_Map.h"
 #include "Generate_Dungeon.h"
+#include "Generation_Commands.h"
 #include "Map_Export.h"
 #include "Map_View.h"
 #include "Mass_Run.h"
@@ -27,13 +28,11 @@
 
 namespace {
 
-// The picture side for the current map: the asked size when the map size
-// divides it (so every cell is the same whole number of pixels), else the
-// nearest multiple of the map size, said once on stderr per size and map size.
-int picture_size_for_map(int asked) {
-  if (asked % map_size == 0) return asked;
-  const int cells = std::max(1, (asked + map_size / 2) / map_size);
-  const int size = std::min(cells, largest_picture_size / map_size) * map_size;
+// The picture side for the current map (picture_size_for_map), a changed
+// size said once on stderr per size and map size.
+int picture_size_noted(int asked) {
+  const int size = picture_size_for_map(asked);
+  if (size == asked) return size;
   static std::string said;
   const std::string note = format_text("picture size %d is not a multiple of the map size %d; the picture is %d x %d",
                                        asked, map_size, size, size);
@@ -55,7 +54,7 @@ std::string json_beside(const std::string& png) { return name_beside(png, ".json
 // the random seed the map was built from. The picture is drawn once, so a
 // scene's image is the PNG's picture even with grain.
 std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
-  const int size = picture_size_for_map(options.size);
+  const int size = picture_size_noted(options.size);
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
   const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors};
@@ -105,7 +104,7 @@ bool writes_dated_pngs_only(const GenerateOptions& options) {
 void write_dated_png(const GenerateOptions& options, const std::string& folder, uint32_t map_seed, int number,
                      std::ostream& progress, PngPipeline& pipeline) {
   if (!ensure_folder(folder)) throw FileWriteError("Could not create the folder \"" + folder + "\"");
-  draw_export_picture(picture_size_for_map(options.size));
+  draw_export_picture(picture_size_noted(options.size));
   const std::string json = options.json_beside ? map_json_text(map_seed) : std::string();
   const int level = current_level.level_index, total = area_total();
   pipeline.write_into(folder, export_picture, local_now(), [&progress, number, level, total, json](const std::string& png) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Map_Export.h"
 #include "Map_View.h"
 
 struct GenerateOptions {
@@ -39,9 +40,6 @@ struct CommandLine {
   GenerateOptions generate;
   CatalogueOptions catalogue;
 };
-
-// Largest picture side accepted, to keep a picture within a few hundred megabytes.
-inline constexpr int largest_picture_size = 8192;
 
 // Parses the command line. Returns true and fills command_line for a
 // command to run; false with exit_code set when the program should end at

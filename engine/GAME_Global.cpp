@@ -17,6 +17,7 @@ bool shutting_down = false;
 bool error_flag = false;
 std::string program_folder;
 std::string user_folder;
+bool housekeeping_files = true;
 
 const char* trace_name(int id) {
   check_index(id, 0, trace_name_count - 1);
@@ -114,7 +115,7 @@ void report_error(int depth, const std::string& message, bool shut_down) {
   if (depth == 0) return;
   const std::vector<std::string> entry = error_entry(depth, message);
   error_log.insert(error_log.begin(), entry.begin(), entry.end());
-  save_error_log();
+  if (housekeeping_files) save_error_log();
 
   std::string user_text = message;
   if (error_flag) {

@@ -169,9 +169,10 @@ void write_settings_file() {
 
 }  // namespace
 
-void start_engine() {
-  program_folder = locate_program_folder();
-  user_folder = choose_user_folder(program_folder);
+void start_engine(const std::string& folder) {
+  program_folder = folder.empty() ? locate_program_folder() : folder;
+  if (program_folder.back() != '/') program_folder += '/';
+  user_folder = housekeeping_files ? choose_user_folder(program_folder) : program_folder;
   build_key_text();
   engine_settings = EngineSettings{};
   engine_settings.tileset_name = "Kavrel";
@@ -180,7 +181,7 @@ void start_engine() {
   clear_marks();
   empty_areas();
   randomize_from_clock();
-  if (holds_game_data(program_folder)) {
+  if (housekeeping_files && holds_game_data(program_folder)) {
     delete_updater_leftovers();
     delete_files_in(program_folder + "Save", [](const fs::directory_entry& entry) {
       return entry.path().filename().string().ends_with(".kzz");
@@ -199,12 +200,12 @@ void release_engine() {
 }
 
 void shut_down_engine(bool terminate) {
-  if (holds_game_data(program_folder)) {
+  if (housekeeping_files && holds_game_data(program_folder)) {
     delete_updater_leftovers();
     delete_files_in(program_folder + "Temporary", [](const fs::directory_entry&) { return true; });
   }
-  write_statistics_file();
-  if (engine_settings.window_monitor != engine_settings.saved_monitor) {
+  if (housekeeping_files) write_statistics_file();
+  if (housekeeping_files && engine_settings.window_monitor != engine_settings.saved_monitor) {
     engine_settings.monitor_to_save = engine_settings.window_monitor;
     write_settings_file();
   }

@@ -1,5 +1,7 @@
 #include "Map_Export.h"
 
+#include <algorithm>
+
 #include "Files.h"
 #include "GAME_Map.h"
 #include "Map_Picture.h"
@@ -7,6 +9,12 @@
 #include "Png_Writer.h"
 
 const CheckedArray<int, 0, 4> export_sizes = {{640, 896, 1280, 1536, 1920}};
+
+int picture_size_for_map(int asked) {
+  if (asked % map_size == 0) return asked;
+  const int cells = std::max(1, (asked + map_size / 2) / map_size);
+  return std::min(cells, largest_picture_size / map_size) * map_size;
+}
 
 std::string export_folder() { return user_folder + "Dungeon_Maps/"; }
 

@@ -12,6 +12,15 @@
 extern const CheckedArray<int, 0, 4> export_sizes;
 inline constexpr int default_export_size_index = 1;  // "896 x 896"
 
+// Largest picture side accepted, to keep a picture within a few hundred megabytes.
+inline constexpr int largest_picture_size = 8192;
+
+// The picture side for the current map when asked is wanted: asked when the
+// map size divides it (every cell the same whole number of pixels), else the
+// nearest multiple of the map size, at least one cell and at most
+// largest_picture_size.
+int picture_size_for_map(int asked);
+
 // "Dungeon_Maps/" under the user folder (the program folder when it can be written).
 std::string export_folder();
 
