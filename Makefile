@@ -18,15 +18,16 @@ test: build $(if $(HAVE_EMCC),web)
 
 # The static web page in $(BUILD)/web: the generator compiled with Debian's
 # emscripten over its libraries built from Debian's sources ($(BUILD)/web-deps),
-# with the desktop build's tools.
+# with the desktop build's tools. NODE_PATH: the optimiser emscripten runs
+# under Node needs Debian's acorn, which a Node from elsewhere does not look for.
 WEB_BUILD := $(BUILD)/web-build
 web: build
 	@command -v emcc >/dev/null || { echo "make web: emscripten is not installed (make deps installs it)"; exit 1; }
 	@bash scripts/web-deps.sh $(BUILD)/web-deps
 	@cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/Wasm.cmake \
 	  -DWASM_DEPS_PREFIX=$(abspath $(BUILD))/web-deps/prefix -DHOST_BUILD=$(abspath $(BUILD)) \
-	  -DWEB_OUTPUT=$(abspath $(BUILD))/web >/dev/null
-	@cmake --build $(WEB_BUILD) -j $(JOBS)
+	  -DWEB_OUTPUT=$(abspath $(BUILD))/web -Wno-dev >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 run: build
 	@bash scripts/run.sh $(BUILD)

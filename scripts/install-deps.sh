@@ -11,6 +11,10 @@ packages=(
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
+  # the web page: the compiler, the tools that fetch and unpack Debian's
+  # sources of its libraries, the font lookup at build time, and the
+  # browser its tests drive
+  emscripten dpkg-dev fontconfig chromium chromium-driver python3-selenium
 )
 
 missing=()
@@ -19,11 +23,28 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# The web page builds zlib, libpng and FreeType from Debian's source
+# packages (scripts/web-deps.sh): the archive's source lines, from the
+# mirrors the binary lines name, when none are configured.
+if ! grep -rqs '^deb-src\|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "Adding the source lines of the configured Debian archive"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $sudo tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+  else
+    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $sudo tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+  fi
+  $sudo apt-get update -qq
+fi
+
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

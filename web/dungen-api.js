@@ -113,7 +113,19 @@
     }
   }
 
-  const api = { Generator, DungenError, PROGRAM_FOLDER: "/program" };
+  const PROGRAM_FOLDER = "/program";
+
+  // Under Node: a Generator over the module in folder (dungen.js and
+  // dungen.wasm). The loader would fetch() the .wasm by its path, which
+  // Node's fetch takes for a bad address, so its bytes are handed over.
+  async function openInNode(folder) {
+    const path = require("path");
+    const createDungen = require(path.resolve(folder, "dungen.js"));
+    const wasmBinary = require("fs").readFileSync(path.resolve(folder, "dungen.wasm"));
+    return new Generator(await createDungen({ wasmBinary }), PROGRAM_FOLDER);
+  }
+
+  const api = { Generator, DungenError, PROGRAM_FOLDER, openInNode };
   if (typeof module === "object" && module.exports) module.exports = api;
   else root.DungenApi = api;
 })(this);
