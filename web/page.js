@@ -13,7 +13,6 @@
   const SIZES = ["640", "896", "1280", "1536", "1920"];
 
   let generator = null;
-  let downloads = [];
 
   function say(text, problem) {
     status.textContent = text;
@@ -72,23 +71,51 @@
            `${two(when.getHours())}-${two(when.getMinutes())}-${two(when.getSeconds())}`;
   }
 
-  function offerDownload(id, bytes, type, name) {
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
-    downloads.push(url);
-    const link = $(id);
+  // The downloads of the map on show, under one export name: the PNG is
+  // at hand, the map JSON and the scene (which holds the picture again) are
+  // made when first asked for.
+  const KINDS = {
+    png: { type: "image/png", make: (map) => map.png() },
+    json: { type: "application/json", make: (map) => map.json() },
+    uvtt: { type: "application/json", make: (map) => map.uvtt() },
+  };
+  let shown = null;  // { map, name, bytes: {kind: Uint8Array} }
+
+  function show(map, name, png) {
+    if (shown) shown.map.free();
+    shown = { map, name, bytes: { png } };
+    for (const kind in KINDS) $("download-" + kind).classList.remove("disabled");
+  }
+
+  function download(kind) {
+    if (!shown) return;
+    try {
+      if (!shown.bytes[kind]) shown.bytes[kind] = KINDS[kind].make(shown.map);
+    } catch (error) {
+      say(String(error.message || error), true);
+      return;
+    }
+    const url = URL.createObjectURL(new Blob([shown.bytes[kind]], { type: KINDS[kind].type }));
+    const link = document.createElement("a");
     link.href = url;
-    link.download = name;
-    link.classList.remove("disabled");
+    link.download = `${shown.name}.${kind}`;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   // Draws the picture so that one picture pixel is one device pixel; a
-  // picture wider than the room is scaled down to the room's device pixels.
+  // picture larger than the room on screen is scaled down to the room's
+  // device pixels.
   async function showPicture(png) {
     const bitmap = await createImageBitmap(new Blob([png], { type: "image/png" }));
     const canvas = $("map");
     const ratio = window.devicePixelRatio || 1;
-    const room = Math.floor(canvas.parentElement.clientWidth * ratio);
-    const side = Math.min(bitmap.width, room);
+    const top = canvas.getBoundingClientRect().top + window.scrollY;
+    const roomWidth = canvas.parentElement.clientWidth;
+    const roomHeight = Math.max(window.innerHeight - top - 40, Math.min(roomWidth, 320));
+    const side = Math.min(bitmap.width, Math.floor(Math.min(roomWidth, roomHeight) * ratio));
     canvas.width = side;
     canvas.height = Math.round(bitmap.height * side / bitmap.width);
     canvas.style.width = canvas.width / ratio + "px";
@@ -110,21 +137,19 @@
     const seed = Number(seedText);
     const level = Number($("level").value);
     say("Building the dungeon…");
-    let map = null;
     try {
       const started = performance.now();
-      map = generator.generate(seed, level, mapOptions());
-      const info = map.info();
-      const png = map.png();
-      const json = map.json();
-      const uvtt = map.uvtt();
+      const map = generator.generate(seed, level, mapOptions());
+      let png;
+      try {
+        png = map.png();
+      } catch (error) {
+        map.free();
+        throw error;
+      }
       const took = performance.now() - started;
-      downloads.forEach((url) => URL.revokeObjectURL(url));
-      downloads = [];
-      const name = exportName(new Date());
-      offerDownload("download-png", png, "image/png", name + ".png");
-      offerDownload("download-json", json, "application/json", name + ".json");
-      offerDownload("download-uvtt", uvtt, "application/json", name + ".uvtt");
+      const info = map.info();
+      show(map, exportName(new Date()), png);
       writeAddress(seed);
       await showPicture(png);
       $("caption").textContent = `Seed ${seed}, level ${info.level}: ${info.areas} areas, ` +
@@ -133,8 +158,6 @@
       say(`Map made in ${Math.round(took)} ms.`);
     } catch (error) {
       say(String(error.message || error), true);
-    } finally {
-      if (map) map.free();
     }
   }
 
@@ -155,6 +178,12 @@
         $("new-seed").click();
       }
     });
+    for (const kind in KINDS) {
+      $("download-" + kind).addEventListener("click", (event) => {
+        event.preventDefault();
+        download(kind);
+      });
+    }
     form.addEventListener("change", (event) => {
       if (event.target.id !== "seed") generate();
     });

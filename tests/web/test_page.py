@@ -5,7 +5,6 @@ address with ?seed= must give the map again.
 
     test_page.py WEB_FOLDER DUNGEON_CLI
 """
-import base64
 import functools
 import hashlib
 import http.server
@@ -84,15 +83,22 @@ class WebPage(unittest.TestCase):
             return text if text and text != previous else None
         return WebDriverWait(self.browser, 30).until(shown)
 
-    def download(self, element_id):
-        """The name and bytes a download link offers."""
-        link = self.browser.find_element(By.ID, element_id)
-        encoded = self.browser.execute_async_script(
-            "const done = arguments[1];"
-            "fetch(arguments[0]).then((r) => r.arrayBuffer()).then((b) => {"
-            "  let s = ''; new Uint8Array(b).forEach((c) => { s += String.fromCharCode(c); }); done(btoa(s)); });",
-            link.get_attribute("href"))
-        return link.get_attribute("download"), base64.b64decode(encoded)
+    def downloads(self, folder):
+        """Clicks the three download links; the files the browser saved in
+        folder, by kind."""
+        os.makedirs(folder)
+        self.browser.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        for kind in ("png", "json", "uvtt"):
+            self.browser.find_element(By.ID, "download-" + kind).click()
+        def saved(_):
+            names = os.listdir(folder)
+            done = [name for name in names if not name.endswith(".crdownload")]
+            return done if len(done) == 3 and len(names) == 3 else None
+        files = {}
+        for name in WebDriverWait(self.browser, 30).until(saved):
+            with open(os.path.join(folder, name), "rb") as file:
+                files[name.rsplit(".", 1)[1]] = (name, file.read())
+        return files
 
     def test_fixed_seeds_give_the_desktop_png_and_downloads(self):
         cases = [(seed, level, style) for level, seed in ((3, 101), (4, 202), (6, 303), (8, 404)) for style in STYLES]
@@ -101,10 +107,10 @@ class WebPage(unittest.TestCase):
                 native = native_files(self.files.name, seed, level, style)
                 digest = self.open(f"?seed={seed}&level={level}&style={style}")
                 self.assertEqual(digest, hashlib.sha256(native["png"]).hexdigest())
-                for kind, element in (("png", "download-png"), ("json", "download-json"), ("uvtt", "download-uvtt")):
-                    name, data = self.download(element)
+                saved = self.downloads(os.path.join(self.files.name, f"{seed}-{level}-{style}"))
+                self.assertEqual(sorted(saved), ["json", "png", "uvtt"])
+                for kind, (name, data) in saved.items():
                     self.assertRegex(name, EXPORT_NAME)
-                    self.assertTrue(name.endswith("." + kind))
                     self.assertEqual(data, native[kind], f"{kind} download differs from dungeon-cli's")
 
     def test_map_options_reach_the_picture(self):
