@@ -7,13 +7,18 @@ JOBS  ?= $(shell nproc)
 deps:
 	@bash scripts/install-deps.sh
 
+# With emscripten installed, make test builds and tests the web page too.
+# (A recursive variable: it is asked in recipes, after make deps.)
+HAVE_EMCC = $(shell command -v emcc 2>/dev/null)
+
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEB_PAGE_TESTS=$(if $(HAVE_EMCC),ON,OFF) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The page's browser and Node tests join the suite when emscripten is there.
-HAVE_EMCC := $(shell command -v emcc 2>/dev/null)
-test: build $(if $(HAVE_EMCC),web)
+# The page's browser and Node tests join the suite when emscripten is there
+# (asked when the recipe runs: make deps may have just installed it).
+test: build
+	@if [ -n "$(HAVE_EMCC)" ]; then $(MAKE) --no-print-directory web; fi
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The static web page in $(BUILD)/web: the generator compiled with Debian's

@@ -106,16 +106,14 @@
   }
 
   // Draws the picture so that one picture pixel is one device pixel; a
-  // picture larger than the room on screen is scaled down to the room's
-  // device pixels.
+  // picture wider than the map's column or taller than the window is scaled
+  // down to their device pixels.
   async function showPicture(png) {
     const bitmap = await createImageBitmap(new Blob([png], { type: "image/png" }));
     const canvas = $("map");
     const ratio = window.devicePixelRatio || 1;
-    const top = canvas.getBoundingClientRect().top + window.scrollY;
-    const roomWidth = canvas.parentElement.clientWidth;
-    const roomHeight = Math.max(window.innerHeight - top - 40, Math.min(roomWidth, 320));
-    const side = Math.min(bitmap.width, Math.floor(Math.min(roomWidth, roomHeight) * ratio));
+    const room = Math.min(canvas.parentElement.clientWidth, window.innerHeight - 64);
+    const side = Math.min(bitmap.width, Math.floor(room * ratio));
     canvas.width = side;
     canvas.height = Math.round(bitmap.height * side / bitmap.width);
     canvas.style.width = canvas.width / ratio + "px";

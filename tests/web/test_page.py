@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium against dungeon-cli: the page's PNG
-SHA-256 and its downloads must be the desktop's files, byte for byte, and an
-address with ?seed= must give the map again.
+SHA-256 and its downloads must be the desktop's files, byte for byte, an
+address with ?seed= must give the map again, and a browser without
+WebAssembly must be told so.
 
     test_page.py WEB_FOLDER DUNGEON_CLI
 """
@@ -130,6 +131,18 @@ class WebPage(unittest.TestCase):
         self.assertNotEqual(self.digest_after(typed), typed, "F5 makes a map of a new seed")
         self.browser.get(address)
         self.assertEqual(self.digest_after(None), typed)
+
+    def test_a_browser_without_webassembly_is_told_so(self):
+        script = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                              {"source": "delete window.WebAssembly;"})
+        try:
+            self.browser.get(self.base + "index.html?seed=5")
+            status = self.browser.find_element(By.ID, "status")
+            self.assertIn("cannot run WebAssembly", status.text)
+            self.assertIn("problem", status.get_attribute("class"))
+            self.assertTrue(self.browser.find_element(By.ID, "generate").get_attribute("disabled"))
+        finally:
+            self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
 
 
 if __name__ == "__main__":
