@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GAME_Version.h"
 #include "cli_run.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +70,28 @@ TEST_F(CliTest, HelpExitsWithZero) {
   const CliRun result = run("generate --help");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("--seed"), std::string::npos);
+}
+
+// Both programs name the version and the maps revision, without data or a
+// display; a subcommand's own options do not take it.
+TEST_F(CliTest, VersionNamesTheProgramVersionAndTheMapsRevision) {
+  const std::string revision = " " + std::string(program_version()) + " (maps revision " +
+                               std::to_string(maps_revision) + ")\n";
+  const struct {
+    std::string command;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {"'" + program + "' --version", 0, "dungeon-cli" + revision},
+      {"env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(TEST_PROGRAM_FOLDER) + "Dungeon_Generator' --version", 0,
+       "Dungeon_Generator" + revision},
+      {"'" + program + "' generate --version", 2, ""},
+  };
+  for (const auto& c : cases) {
+    const CliRun result = run_shell(c.command);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.command << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << c.command;
+  }
 }
 
 TEST_F(CliTest, MissingDataFileIsOneLineAndExitOne) {
