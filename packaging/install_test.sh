@@ -30,7 +30,8 @@ command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (scripts/i
 # The host's own Debian archive entries, so the root gets the library
 # versions the package was built against.
 . /etc/os-release
-suite=${VERSION_CODENAME:?}
+suite=${VERSION_CODENAME:-}
+[ "${ID:-}" = debian ] && [ -n "$suite" ] || skip "this is not a Debian system"
 sources=$(apt-get indextargets --format 'deb $(REPO_URI) $(CODENAME) main' \
   'Identifier: Packages' 'Origin: Debian' 2>/dev/null | sort -u)
 
