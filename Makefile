@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps bench clean test-sanitize fuzz soak web
+.PHONY: run test build deps bench clean test-sanitize fuzz soak package test-package web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,6 +36,15 @@ web: build
 
 run: build
 	@bash scripts/run.sh $(BUILD)
+
+# The Debian package $(BUILD)/dungeon-generator_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD) --target package
+
+# The package installed into a fresh Debian root and used there (needs root
+# and Debian's archive; skipped with one line otherwise).
+test-package: package
+	@bash packaging/install_test.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -11,10 +11,11 @@ packages=(
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
-  # the web page: the compiler, the tools that fetch and unpack Debian's
-  # sources of its libraries, the font lookup at build time, and the
-  # browser its tests drive
-  emscripten dpkg-dev fontconfig chromium chromium-driver python3-selenium
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream mmdebstrap
+  # the web page: the compiler (dpkg-dev above unpacks the Debian sources of
+  # its libraries), the font lookup at build time, and the browser its
+  # tests drive
+  emscripten fontconfig chromium chromium-driver python3-selenium
 )
 
 missing=()
