@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium against dungeon-cli: the page's PNG
 SHA-256 and its downloads must be the desktop's files, byte for byte, an
-address with ?seed= must give the map again, and a browser without
-WebAssembly must be told so.
+address with ?seed= must give the map again, the page must work offline once
+opened, and a browser without WebAssembly must be told so.
 
     test_page.py WEB_FOLDER DUNGEON_CLI
 """
@@ -47,12 +47,16 @@ def native_files(folder, seed, level, style, extra=()):
 
 
 class WebPage(unittest.TestCase):
+    @staticmethod
+    def serve():
+        """A server of the page's folder on a free port, and its address."""
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=WEB))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
     @classmethod
     def setUpClass(cls):
-        handler = functools.partial(QuietHandler, directory=WEB)
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.base = f"http://127.0.0.1:{cls.server.server_address[1]}/"
+        cls.server, cls.base = cls.serve()
         cls.profile = tempfile.TemporaryDirectory()
         cls.files = tempfile.TemporaryDirectory()
         options = webdriver.ChromeOptions()
@@ -70,8 +74,8 @@ class WebPage(unittest.TestCase):
         cls.profile.cleanup()
         cls.files.cleanup()
 
-    def open(self, query):
-        self.browser.get(self.base + "index.html" + query)
+    def open(self, query, base=None):
+        self.browser.get((base or self.base) + "index.html" + query)
         return self.digest_after(None)
 
     def digest_after(self, previous):
@@ -143,6 +147,17 @@ class WebPage(unittest.TestCase):
             self.assertTrue(self.browser.find_element(By.ID, "generate").get_attribute("disabled"))
         finally:
             self.browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+
+    def test_the_page_works_offline_once_opened(self):
+        server, base = self.serve()
+        try:
+            online = self.open("?seed=31&level=4", base)
+            self.browser.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
+            self.open("?seed=31&level=4", base)  # now through the worker, which keeps every file
+        finally:
+            server.shutdown()
+            server.server_close()
+        self.assertEqual(self.open("?seed=31&level=4", base), online)
 
 
 if __name__ == "__main__":
