@@ -10,19 +10,15 @@
 
 const CheckedArray<int, 0, 4> export_sizes = {{640, 896, 1280, 1536, 1920}};
 
-<<<<<<< HEAD
 int picture_size_for_map(int asked) {
   if (asked % map_size == 0) return asked;
   const int cells = std::max(1, (asked + map_size / 2) / map_size);
   return std::min(cells, largest_picture_size / map_size) * map_size;
 }
 
-std::string export_folder() { return user_folder + "Dungeon_Maps/"; }
-=======
 std::string export_folder() {
   return (user_folder == program_folder ? program_folder : pictures_folder()) + "Dungeon_Maps/";
 }
->>>>>>> main
 
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter) {
   const std::string stamp = format_text("Map_%4.4d-%2.2d-%2.2d_%2.2d-%2.2d-%2.2d", when.year, when.month,
