@@ -11,6 +11,7 @@ packages=(
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
+  python3-numpy python3-cffi python3-pytest abigail-tools
 )
 
 missing=()
