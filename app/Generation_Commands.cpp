@@ -2,6 +2,7 @@
 
 #include "Cell_Raster.h"
 #include "GAME_Dice.h"
+#include "GAME_Embedding.h"
 #include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Graphics.h"
@@ -14,7 +15,10 @@ const CheckedArray<int, 0, 3> generated_levels = {{3, 4, 6, 8}};
 
 bool start_generator(const std::string& folder) {
   release_engine();
-  start_engine(folder);
+  if (folder.empty())
+    start_engine();
+  else
+    start_engine_in(folder);
   create_graphics();
   data_name = "Kavrel";
   if (!load_game_data()) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "GAME_Embedding.h"
+
 EngineState engine_state;
 
 std::vector<std::string> error_log;

@@ -126,13 +126,6 @@ extern std::string program_folder;  // with a trailing "/"
 // log, the statistics and settings files), with a trailing "/": the program
 // folder, or the per-user folder when the program folder cannot be written.
 extern std::string user_folder;
-// On (the window, the command line): the engine keeps its housekeeping
-// files: it deletes leftovers in the program folder at start-up and
-// shutdown, saves "Error-log.txt" with every report and writes the
-// statistics and settings files at shutdown. Off (the library): it writes
-// and deletes nothing; the error log stays in memory and user_folder is the
-// program folder, which is never created or chosen elsewhere.
-extern bool housekeeping_files;
 
 // Shows a modal message to the user. The window installs a message box,
 // the command line prints to stderr; tests capture it.
@@ -192,13 +185,12 @@ bool holds_game_data(const std::string& folder);
 // cannot be written: $XDG_DATA_HOME (default ~/.local/share) + "/Dungeon_Generator/".
 std::string per_user_folder();
 
-// Program folder (folder, or locate_program_folder when it is empty), key
-// text, settings defaults, empty lists, the one seeding from the clock, the
-// geometry tables and the start-up housekeeping files. Housekeeping deletes
-// files only in a folder that holds_game_data. When the program folder
-// cannot be written, user_folder becomes per_user_folder (said once per
-// process through show_warning).
-void start_engine(const std::string& folder = "");
+// Program folder, key text, settings defaults, empty lists, the one seeding
+// from the clock, the geometry tables and the start-up housekeeping files.
+// Housekeeping deletes files only in a folder that holds_game_data. When
+// the program folder cannot be written, user_folder becomes per_user_folder
+// (said once per process through show_warning).
+void start_engine();
 // Clears every loaded and run-time table and list; safe before start_engine
 // and when called twice.
 void release_engine();

@@ -12,6 +12,7 @@
 
 #include "GAME_Dice.h"
 #include "GAME_Dungeon.h"
+#include "GAME_Embedding.h"
 #include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Graphics.h"
@@ -169,9 +170,10 @@ void write_settings_file() {
 
 }  // namespace
 
-void start_engine(const std::string& folder) {
-  program_folder = folder.empty() ? locate_program_folder() : folder;
-  if (program_folder.back() != '/') program_folder += '/';
+void start_engine() { start_engine_in(locate_program_folder()); }
+
+void start_engine_in(const std::string& folder) {
+  program_folder = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
   user_folder = housekeeping_files ? choose_user_folder(program_folder) : program_folder;
   build_key_text();
   engine_settings = EngineSettings{};
