@@ -10,6 +10,7 @@
 
 #include "Files.h"
 #include "GAME_Global.h"
+#include "GAME_Version.h"
 #include "Map_Export.h"
 #include "Map_Snapshot.h"
 #include "Png_Writer.h"
@@ -165,7 +166,9 @@ int give_picture_output(dg_map* map, const dg_options* options, dg_buffer* out, 
 
 extern "C" {
 
-const char* dg_version(void) { return DUNGEN_VERSION; }
+const char* dg_version(void) { return program_version(); }
+
+int dg_maps_revision(void) { return maps_revision; }
 
 void dg_options_init(dg_options* options) {
   if (options == nullptr) return;

@@ -24,7 +24,9 @@ def level():
 
 
 def test_levels_match_the_seed_catalogue():
-    lines = [line.split() for line in open(os.environ["DUNGEN_CATALOGUE"]) if line.startswith("seed")]
+    catalogue = open(os.environ["DUNGEN_CATALOGUE"]).read().splitlines()
+    assert f"# Maps revision {dungen.maps_revision()}" in catalogue
+    lines = [line.split() for line in catalogue if line.startswith("seed")]
     for words in lines[2::13]:
         seed, level_index, digest = int(words[1]), int(words[3]), words[-1]
         made = dungen.generate(seed, level_index)
