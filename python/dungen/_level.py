@@ -135,8 +135,12 @@ def _options(overrides: dict) -> Any:
     return options
 
 
+_NULL = ffi.NULL
+_string = ffi.string
+
+
 def _text(pointer: Any) -> Optional[str]:
-    return None if pointer == ffi.NULL else ffi.string(pointer).decode()
+    return None if pointer == _NULL else _string(pointer).decode()
 
 
 class Level:
@@ -201,10 +205,11 @@ class Level:
     def _read(self, kind: str, count: int, make: Any) -> tuple:
         if kind not in self._records:
             record = ffi.new(f"dg_{kind}*", {"size": ffi.sizeof(f"dg_{kind}")})
-            getter = getattr(lib, f"dg_map_{kind}")
+            getter, handle = getattr(lib, f"dg_map_{kind}"), self._handle()
             records = []
             for index in range(count):
-                _check(getter(self._handle(), index, record))
+                if getter(handle, index, record) != lib.DG_OK:
+                    _check(getter(handle, index, record))
                 records.append(make(record))
             self._records[kind] = tuple(records)
         return self._records[kind]
@@ -236,8 +241,12 @@ class Level:
     @property
     def furniture(self) -> tuple:
         """Every piece of furniture, row by row, as Furniture records."""
-        return self._read("furniture", self._counts[3], lambda f: Furniture(
-            f.x, f.y, f.id, _text(f.identifier), _text(f.state), bool(f.locked), bool(f.hides_being), f.area))
+        identifiers: dict = {}  # one per furniture id
+
+        def make(f: Any) -> Furniture:
+            identifier = identifiers.get(f.id) or identifiers.setdefault(f.id, _text(f.identifier))
+            return Furniture(f.x, f.y, f.id, identifier, _text(f.state), bool(f.locked), bool(f.hides_being), f.area)
+        return self._read("furniture", self._counts[3], make)
 
     def _bytes(self, call: Any, *arguments: Any) -> bytes:
         buffer = ffi.new("dg_buffer*")
