@@ -16,7 +16,9 @@ int picture_size_for_map(int asked) {
   return std::min(cells, largest_picture_size / map_size) * map_size;
 }
 
-std::string export_folder() { return user_folder + "Dungeon_Maps/"; }
+std::string export_folder() {
+  return (user_folder == program_folder ? program_folder : pictures_folder()) + "Dungeon_Maps/";
+}
 
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter) {
   const std::string stamp = format_text("Map_%4.4d-%2.2d-%2.2d_%2.2d-%2.2d-%2.2d", when.year, when.month,

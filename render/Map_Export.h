@@ -21,7 +21,8 @@ inline constexpr int largest_picture_size = 8192;
 // largest_picture_size.
 int picture_size_for_map(int asked);
 
-// "Dungeon_Maps/" under the user folder (the program folder when it can be written).
+// "Dungeon_Maps/" in the program folder when it can be written (a build
+// tree), else in the user's pictures folder (an installed program).
 std::string export_folder();
 
 // folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time with counter 1, and

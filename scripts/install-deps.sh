@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
   python3-numpy python3-cffi python3-pytest abigail-tools
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream mmdebstrap
 )
 
 missing=()
