@@ -61,8 +61,12 @@ int job_report_descriptor = -1;
 
 // Prints the progress line of a finished map (all its files written) and,
 // in a job, tells the parent.
+// The system's reason the first progress line that was lost, 0 while none was.
+int progress_error = 0;
+
 void tell_map_written(std::ostream& progress, int number, int level, int areas, const std::string& written) {
   progress << "map " << number << ": level " << level << ", " << areas << " areas -> " << written << std::endl;
+  if (!progress && progress_error == 0) progress_error = errno != 0 ? errno : EIO;
   if (job_report_descriptor >= 0) {
     while (::write(job_report_descriptor, "m", 1) < 0 && errno == EINTR) {
     }
@@ -259,7 +263,8 @@ int generate_maps(const GenerateOptions& options) {
   if (options.jobs > 1) return run_jobs(options, seed);
   rand_seed = seed;
   // With a map written to standard output, the progress lines go to stderr.
-  std::ostream& progress = options.ascii_file == "-" || options.json_file == "-" ? std::cerr : std::cout;
+  std::ostream& progress =
+      names_standard_output(options.ascii_file) || names_standard_output(options.json_file) ? std::cerr : std::cout;
   progress << "seed " << seed << "\n";
 
   if (options.level != 0 && !level_in_data(options.level))
@@ -292,12 +297,10 @@ int generate_maps(const GenerateOptions& options) {
   // Progress lines lost (a full disk or a closed pipe on standard output)
   // make the run a failure: whoever reads them cannot tell what was written.
   progress.flush();
-  if (!progress && exit_code == 0) {
-    const int reason = errno;
-    progress.clear();
+  if (!progress && progress_error == 0) progress_error = errno != 0 ? errno : EIO;
+  if (progress_error != 0 && exit_code == 0)
     exit_code = fail(std::string("could not write the progress lines to standard ") +
-                     (&progress == &std::cerr ? "error" : "output") + ": " + std::strerror(reason));
-  }
+                     (&progress == &std::cerr ? "error" : "output") + ": " + std::strerror(progress_error));
   return exit_code;
 }
 

@@ -212,9 +212,17 @@ void sweep_stale_temporaries(const std::string& folder, const std::string& prefi
   }
 }
 
+bool names_standard_output(const std::string& path) {
+  if (path == "-") return true;
+  struct stat file {}, output {};
+  return ::stat(path.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 && file.st_dev == output.st_dev &&
+         file.st_ino == output.st_ino;
+}
+
 void write_output_file(const std::string& path, std::string_view bytes) {
-  if (path != "-") return write_whole_file(path, bytes);
+  // What was printed before comes first, also when path is /dev/stdout.
   std::fflush(stdout);
+  if (path != "-") return write_whole_file(path, bytes);
   if (!write_all(STDOUT_FILENO, bytes)) throw_write_error("-", errno);
 }
 

@@ -54,7 +54,12 @@ std::string write_under_new_name(std::string_view bytes, const std::function<std
 // still under way keeps its temporary younger than that.
 void sweep_stale_temporaries(const std::string& folder, const std::string& prefix, int max_age_seconds);
 
-// write_whole_file, except that "-" writes to standard output.
+// True for "-" and for a path that names the file standard output goes to
+// (/dev/stdout, /dev/fd/1, the file it was redirected to).
+bool names_standard_output(const std::string& path);
+
+// write_whole_file, except that "-" writes to standard output; what was
+// printed to standard output before is flushed first.
 void write_output_file(const std::string& path, std::string_view bytes);
 
 // The file that goes with a picture: path with its ".png" replaced by
