@@ -3,6 +3,7 @@
 #include "Desktop_Shell.h"
 #include "Files.h"
 #include "GAME_Global.h"
+#include "Map_Export.h"
 #include "Uvtt_Export.h"
 
 std::string export_map_as_png(WindowState& state) {
@@ -16,7 +17,7 @@ std::string export_map_as_png(WindowState& state) {
 
 void open_export_folder() {
   const std::string folder = export_folder();
-  if (ensure_folder(folder)) open_with_desktop(folder, folder);
+  if (prepare_export_folder(folder).empty()) open_with_desktop(folder, folder);
 }
 
 void open_help() { open_with_desktop(program_folder + "Dungeon_Generator.txt", program_folder); }

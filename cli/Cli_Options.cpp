@@ -21,6 +21,15 @@ int style_from_text(const std::string& text) {
 
 namespace {
 
+// Numbers on the command line are decimal, as in catalogue's lists: leading
+// zeros are dropped before the parser, which would read "0777" as octal and
+// "0x10" as hexadecimal ("x10" is then no number at all).
+std::string decimal_only(std::string text) {
+  const size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return text.empty() ? text : "0";
+  return text.substr(digits);
+}
+
 struct FileOptions {
   CLI::Option* seed = nullptr;
   CLI::Option* json = nullptr;
@@ -30,9 +39,11 @@ struct FileOptions {
 // The options of "generate" on its subcommand.
 FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed, std::string& style) {
   FileOptions file_options;
-  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
+  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)")
+                          ->transform(decimal_only);
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 255));
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
   generate.add_option("--ascii", options.ascii_file,
@@ -50,11 +61,13 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_flag("--uvtt-secret-doors", options.uvtt_secret_doors,
                     "Secret doors become closed doors in the VTT scene (default: walls)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 10000));
   generate.add_option("--jobs", options.jobs,
                       "Processes sharing the --count maps: job i (from 0) builds its share of the maps from "
                       "seed + i, as \"generate --seed <seed + i> --count <share>\" would (the first jobs take one "
                       "more when the count does not divide evenly)")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 64));
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder, "
@@ -62,6 +75,7 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_option("--size", options.size,
                       "Picture size (default 896); a size the map size does not divide becomes its nearest "
                       "multiple of the map size")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, largest_picture_size));
   generate.add_option("--style", style,
                       "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");

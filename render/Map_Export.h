@@ -16,6 +16,11 @@ inline constexpr int default_export_size_index = 1;  // "896 x 896"
 // tree), else in the user's pictures folder (an installed program).
 std::string export_folder();
 
+// Makes the export folder (with missing parents) and, the first time in a
+// process, removes the temporaries that exports killed an hour or more ago
+// left in it. "" when the folder exists afterwards, else why not.
+std::string prepare_export_folder(const std::string& folder);
+
 // folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time with counter 1, and
 // "..._<counter>.png" for a counter from 2 on.
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter);

@@ -3,6 +3,7 @@
 // saving, loading, undoing) and the export command's files and folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "Cell_Raster.h"
 #include "Desktop_Shell.h"
 #include "Export_Commands.h"
+#include "Files.h"
+#include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
@@ -159,7 +162,8 @@ TEST_F(AppCommands, PresetNamesAreCleanedForFiles) {
   const std::pair<const char*, const char*> cases[] = {
       {"my:new  map", "mynew map.txt"},   {"Caves.TXT", "Caves.TXT"},   {" \tdeep  < > dark\r\n", "deep dark.txt"},
       {"a/b\\c|d?e*f{g}h%i=j'k\"l", "abcdefghijkl.txt"}, {"rooms.txt.bak", "rooms.txt.bak.txt"},
-      {"  ", ""},                         {"?*:", ""}};
+      {"  ", ""},                         {"?*:", ""},
+      {"two\nlines\tand\x1b[31mred\x7f", "twolinesand[31mred.txt"}, {"\n\x01\x02", ""}};
   for (const auto& [typed, file] : cases) EXPECT_EQ(clean_preset_name(typed), file) << typed;
 }
 
@@ -173,13 +177,84 @@ TEST_F(AppCommands, PresetLinesGiveChanceSeqAndMax) {
       {"1|2|3\n4|5|6\r7|8|9", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
       {"12", {{0, 0, 12}}},
       {"1|2", {{1, 2, 0}}},
-      {"x|  7|3 \r\n\r\n|255|", {{0, 7, 0}, {0, 0, 0}, {0, 255, 0}}},
+      {"x|  7|3 \r\n\r\n|255|", {{0, 7, 3}, {0, 0, 0}, {0, 255, 0}}},
+      {"\xEF\xBB\xBF 050 |\t100\t| 000 \r\n", {{50, 100, 0}}},
+      {"1|2|3\n4|5|6\n7|8|9\n1\n2\n3\n4\n5\n6\n\x01 beyond line nine", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 0, 1},
+                                                                      {0, 0, 2}, {0, 0, 3}, {0, 0, 4}, {0, 0, 5},
+                                                                      {0, 0, 6}}},
       {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}, {0, 0, 5},
                                           {0, 0, 6}, {0, 0, 7}, {0, 0, 8}, {0, 0, 9}}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_preset(c.text), c.kinds) << c.text;
-  for (const char* bad : {"256|0|0", "0|-1|0", "1|2|3\n0|0|999"}) EXPECT_THROW(parse_preset(bad), RangeError) << bad;
+  for (const Case& c : cases) EXPECT_EQ(parse_preset(c.text, "p.txt"), c.kinds) << c.text;
+}
+
+// A preset that cannot be read as one is refused with the file, the line
+// and, for a value, the kind, the field and the value.
+TEST_F(AppCommands, PresetsOutOfRangeOrNotPlainTextAreRefusedWithFileAndLine) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"256|0|0", "p.txt: line 1: the corridor chance 256 is outside 0..255"},
+      {"0| -1 |0", "p.txt: line 1: the corridor sequence chance -1 is outside 0..255"},
+      {"1|2|3\n0|0|999", "p.txt: line 2: the room maximum 999 is outside 0..255"},
+      {"1|2|3\r\n4|5|6\r\n99999999999999999999999", "p.txt: line 3: the circular maximum 99999999999999999999999 is"},
+      {std::string("\xFF\xFE" "0\0" "5\0" "0\0", 8), "p.txt: line 1 is not plain text (UTF-16 or UTF-32?)"},
+      {std::string("050|100|000\r\n\0" "0\0" "5", 17), "p.txt: line 2 is not plain text (UTF-16 or UTF-32?)"},
+      {"1|2|3\n\x1b|0|0", "p.txt: line 2 is not plain text (control characters)"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      parse_preset(text, "p.txt");
+      ADD_FAILURE() << message << ": not refused";
+    } catch (const FileRefusal& refusal) {
+      EXPECT_EQ(std::string(refusal.what()).rfind(message, 0), 0u) << refusal.what();
+    }
+  }
+}
+
+// What is named like a preset but is none gives a message naming it, and
+// changes nothing; so does a preset folder that is a file, on saving.
+TEST_F(AppCommands, WhatIsNoPresetFileIsNamedInItsMessage) {
+  fs::create_directories(preset_folder());
+  const fs::path presets = preset_folder();
+  std::ofstream(presets / "huge.txt") << std::string(64 * 1024 + 1, '1');
+  std::ofstream(presets / "locked.txt") << "1|2|3\r\n";
+  fs::permissions(presets / "locked.txt", fs::perms::none);
+  fs::create_directories(presets / "folder.txt");
+  ASSERT_EQ(::mkfifo((presets / "pipe.txt").c_str(), 0600), 0);
+  fill_presets_list(state);
+  const DungeonSettings before = level_table[3].dungeon;
+  const std::pair<const char*, const char*> cases[] = {
+      {"huge", "huge.txt: it is 65537 bytes long, more than the 65536 bytes"},
+      {"locked", "locked.txt: it cannot be read: Permission denied"},
+      {"folder", "folder.txt: it is a folder, not a preset file"},
+      {"pipe", "pipe.txt: it is not a regular file"},
+  };
+  for (const auto& [name, message] : cases) {
+    if (std::string(name) == "locked" && ::geteuid() == 0) continue;  // root reads it all the same
+    int index = 0;
+    while (index < static_cast<int>(state.presets.size()) && state.presets[static_cast<size_t>(index)].name != name)
+      ++index;
+    ASSERT_LT(index, static_cast<int>(state.presets.size())) << name;
+    try {
+      choose_preset(state, index);
+      ADD_FAILURE() << name << ": not refused";
+    } catch (const FileRefusal& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find(message), std::string::npos) << refusal.what();
+    }
+    EXPECT_EQ(kind_values(level_table[3].dungeon, 1), kind_values(before, 1)) << name;
+  }
+
+  fs::remove_all(presets);
+  std::ofstream(folder / "Dungeon_Settings") << "a file, not the folder";
+  choose_level(3);
+  state.hooks.ask_text = [](const std::string&, const std::string&, const std::string&) { return std::string("x"); };
+  try {
+    save_settings_as(state);
+    ADD_FAILURE() << "saved into a file";
+  } catch (const FileWriteError& error) {
+    EXPECT_EQ(std::string(error.what()), "Could not create the folder \"" + preset_folder() +
+                                             "\": a file of that name is in the way");
+  }
 }
 
 TEST_F(AppCommands, SaveAsWritesTheAppliedValuesUnderTheCleanedNameAndSelectsIt) {
@@ -256,7 +331,7 @@ TEST_F(AppCommands, PresetListIsSortedWithoutCaseAndLoadingAShortPresetChangesIt
   EXPECT_EQ(state.panel[1].chance, 100) << "the panel shows the spin's top";
 
   const DungeonSettings loaded = level_table[3].dungeon;
-  EXPECT_THROW(choose_preset(state, 1), RangeError);
+  EXPECT_THROW(choose_preset(state, 1), FileRefusal);
   EXPECT_EQ(kind_values(level_table[3].dungeon, 1), kind_values(loaded, 1)) << "a bad preset changes nothing";
 }
 
