@@ -26,8 +26,8 @@ void write_map_png(const std::string& path, int size) {
   write_png(export_picture, path);
 }
 
-std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when) {
-  std::string bytes;
+std::string write_png_into(const std::string& folder, Picture& picture, const LocalDateTime& when) {
+  PngBytes bytes;
   try {
     bytes = png_bytes(picture);
   } catch (const PngEncodeError& error) {
@@ -37,7 +37,7 @@ std::string write_png_into(const std::string& folder, const Picture& picture, co
   // each name is claimed atomically, and a taken one moves on to the next.
   for (int counter = 1;; ++counter) {
     const std::string path = export_file_candidate(folder, when, counter);
-    if (write_new_file(path, bytes)) return path;
+    if (write_new_file(path, bytes.view())) return path;
   }
 }
 
