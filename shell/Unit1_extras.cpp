@@ -17,12 +17,12 @@ QCheckBox* extra_check_box(QWidget* parent, const char* name, const char* captio
 
 void TForm1::create_extras() {
   Extras_GroupBox = new QGroupBox(" Extras ", this);
-  place(Extras_GroupBox, "Extras_GroupBox", 312, 368, 169, 87);
-  WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 16);
+  place(Extras_GroupBox, "Extras_GroupBox", 312, 362, 169, 93);
+  WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 21);
   VttSecretDoors_CheckBox =
-      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 33);
-  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 50);
-  PlayerMap_CheckBox = extra_check_box(Extras_GroupBox, "PlayerMap_CheckBox", "Player map", 67);
+      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 38);
+  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 55);
+  PlayerMap_CheckBox = extra_check_box(Extras_GroupBox, "PlayerMap_CheckBox", "Player map", 72);
   WriteVtt_CheckBox->setToolTip("\"Export map as PNG\" and \"Mass\" also write a Universal VTT scene "
                                 "(.dd2vtt: walls, doors, lights, the player's map at 100 pixels per cell) "
                                 "under the same name");

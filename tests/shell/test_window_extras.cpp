@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame) {
-  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 368, 169, 87));
+  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 362, 169, 93));
   EXPECT_EQ(form->Extras_GroupBox->title(), " Extras ");
   EXPECT_GE(form->Extras_GroupBox->geometry().top(), form->TabletopOptions_GroupBox->geometry().bottom());
   EXPECT_LT(form->Extras_GroupBox->geometry().bottom(), form->Bevel1->geometry().top());
@@ -25,7 +25,9 @@ TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame
   for (const auto& b : boxes) {
     EXPECT_EQ(b.box->text(), b.caption);
     EXPECT_FALSE(b.box->isChecked()) << b.caption << " is off by default";
-    EXPECT_TRUE(form->Extras_GroupBox->contentsRect().contains(b.box->geometry())) << b.caption;
+    const QRect inside = form->Extras_GroupBox->contentsRect(), box = b.box->geometry();
+    EXPECT_TRUE(inside.contains(box)) << b.caption << ": " << box.top() << ".." << box.bottom() << " outside "
+                                      << inside.top() << ".." << inside.bottom();
   }
 }
 
