@@ -14,11 +14,20 @@ namespace {
 constexpr size_t bytes_per_pixel = 3;
 constexpr uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint8_t color_type_rgb = 2;
-// libdeflate's level 7: on grainy pictures a quarter of zlib's default
-// level's time and a tenth smaller; on flat maps about two thirds of its
-// time and within a percent of its size (level 8 is smaller still but
-// slower than zlib there).
-constexpr int compression_level = 7;
+// libdeflate's level by the picture. Flat maps (filtered, mostly zero
+// bytes) take level 7: about two thirds of the time of zlib's default level
+// and within a percent of its size (level 8 is smaller still but slower
+// than zlib there). Grainy pictures take level 4: a sixth of zlib's time
+// and a tenth smaller; higher levels gain little there at several times
+// the time.
+constexpr int flat_level = 7, grainy_level = 4;
+
+// True when at most one byte in eight of the image data is not zero.
+bool is_flat(const uint8_t* data, size_t length) {
+  size_t non_zero = 0;
+  for (size_t i = 0; i < length; ++i) non_zero += data[i] != 0;
+  return non_zero <= length / 8;
+}
 constexpr size_t largest_chunk = std::numeric_limits<int32_t>::max();
 
 void put_u32(uint8_t* at, uint32_t v) {
@@ -71,15 +80,16 @@ void unfilter_rows_in_place(uint8_t* data, size_t row_bytes, int height) {
 }
 
 struct Compressor {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(compression_level);
+  explicit Compressor(int level) : c(libdeflate_alloc_compressor(level)) {}
   ~Compressor() { libdeflate_free_compressor(c); }
+  libdeflate_compressor* c;
 };
 
 // The whole file around the compressed image data: signature, header, one
 // IDAT chunk, IEND. The buffer is allocated for the worst case but only the
 // pages written are ever touched.
 PngBytes encode(const uint8_t* image_data, size_t length, int width, int height) {
-  const Compressor compressor;
+  const Compressor compressor(is_flat(image_data, length) ? flat_level : grainy_level);
   if (!compressor.c) throw PngEncodeError("libdeflate could not start");
   const size_t bound = libdeflate_zlib_compress_bound(compressor.c, length);
   constexpr size_t header_end = sizeof signature + 25, data_start = header_end + 8, trailer = 4 + 12;
