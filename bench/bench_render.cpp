@@ -130,23 +130,23 @@ void BM_PngCompression(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
-// The same rows with the same filters compressed as the PNG library does
-// it, with zlib's default level: the figure to beat.
+// The same rows filtered the same way and compressed as the PNG library
+// does it, with zlib's default level: the figure to beat.
 void BM_ZlibDefaultLevel(benchmark::State& state) {
   Picture target;
   draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0);
   const size_t row_bytes = 3 * static_cast<size_t>(target.width());
-  std::vector<uint8_t> data, zeros(row_bytes, 0);
-  for (int y = 0; y < target.height(); ++y) {
-    const uint8_t* above = y > 0 ? target.row(y - 1) : zeros.data();
-    const int filter = choose_png_filter(target.row(y), above, row_bytes, 3);
-    data.push_back(static_cast<uint8_t>(filter));
-    data.resize(data.size() + row_bytes);
-    filter_png_row(filter, target.row(y), above, row_bytes, 3, data.data() + data.size() - row_bytes);
-  }
+  std::vector<uint8_t> data(target.height() * (row_bytes + 1)), zeros(row_bytes, 0);
   std::vector<uint8_t> out(compressBound(static_cast<uLong>(data.size())));
   size_t bytes = 0;
   for (auto _ : state) {
+    for (int y = 0; y < target.height(); ++y) {
+      const uint8_t* above = y > 0 ? target.row(y - 1) : zeros.data();
+      const int filter = choose_png_filter(target.row(y), above, row_bytes, 3);
+      uint8_t* at = data.data() + static_cast<size_t>(y) * (row_bytes + 1);
+      at[0] = static_cast<uint8_t>(filter);
+      filter_png_row(filter, target.row(y), above, row_bytes, 3, at + 1);
+    }
     z_stream z{};
     deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED);
     z.next_in = data.data();
