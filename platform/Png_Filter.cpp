@@ -185,16 +185,27 @@ void filter_png_row(int filter, const uint8_t* row, const uint8_t* previous, siz
 
 void unfilter_png_row(int filter, const uint8_t* filtered, const uint8_t* previous, size_t row_bytes, size_t bpp,
                       uint8_t* out) {
-  for (size_t i = 0; i < row_bytes; ++i) {
-    const int a = i >= bpp ? out[i - bpp] : 0, b = previous[i], c = i >= bpp ? previous[i - bpp] : 0;
-    int predicted = 0;
-    switch (filter) {
-      case 1: predicted = a; break;
-      case 2: predicted = b; break;
-      case 3: predicted = (a + b) / 2; break;
-      case 4: predicted = paeth_predictor(static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<int16_t>(c)); break;
-      default: break;
-    }
-    out[i] = static_cast<uint8_t>(filtered[i] + predicted);
+  const size_t first = bpp < row_bytes ? bpp : row_bytes;  // bytes without a left neighbour
+  switch (filter) {
+    case 0:
+      for (size_t i = 0; i < row_bytes; ++i) out[i] = filtered[i];
+      break;
+    case 1:
+      for (size_t i = 0; i < first; ++i) out[i] = filtered[i];
+      for (size_t i = first; i < row_bytes; ++i) out[i] = static_cast<uint8_t>(filtered[i] + out[i - bpp]);
+      break;
+    case 2:
+      for (size_t i = 0; i < row_bytes; ++i) out[i] = static_cast<uint8_t>(filtered[i] + previous[i]);
+      break;
+    case 3:
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(filtered[i] + previous[i] / 2);
+      for (size_t i = first; i < row_bytes; ++i)
+        out[i] = static_cast<uint8_t>(filtered[i] + (out[i - bpp] + previous[i]) / 2);
+      break;
+    default:
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(filtered[i] + previous[i]);
+      for (size_t i = first; i < row_bytes; ++i)
+        out[i] = static_cast<uint8_t>(filtered[i] + paeth_predictor(out[i - bpp], previous[i], previous[i - bpp]));
+      break;
   }
 }
