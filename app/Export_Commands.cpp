@@ -9,9 +9,8 @@
 std::string export_map_as_png(WindowState& state) {
   map_options = state.options;
   const std::string path = export_map(state.export_size_index);
-  // The scene carries the picture just written, not a second drawing of it.
   if (!path.empty() && state.write_uvtt)
-    write_uvtt(uvtt_name_beside(path), export_picture, {.secret_doors_as_portals = state.uvtt_secret_doors});
+    write_uvtt(uvtt_name_beside(path), {.secret_doors_as_portals = state.uvtt_secret_doors});
   return path;
 }
 

@@ -87,21 +87,21 @@ void write_beside(const std::string& png, const std::function<void()>& write) {
 }
 
 // Writes the current map as asked; returns the files written. map_seed is
-// the random seed the map was built from. The picture is drawn once, so a
-// scene's image is the PNG's picture even with grain.
+// the random seed the map was built from.
 std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
   const int size = picture_size_for_map(options.size);
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
-  const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors};
+  const UvttOptions scene{.secret_doors_as_portals = options.uvtt_secret_doors,
+                          .pixels_per_cell = options.uvtt_pixels_per_cell,
+                          .game_master_picture = options.uvtt_game_master_picture};
   if (!options.png_file.empty()) {
     write_map_png(options.png_file, size);
     png = options.png_file;
     note(png);
   }
   if (!options.uvtt_file.empty()) {
-    if (png.empty()) draw_export_picture(size);
-    write_uvtt(options.uvtt_file, export_picture, scene);
+    write_uvtt(options.uvtt_file, scene);
     note(options.uvtt_file);
   }
   if (!options.ascii_file.empty()) {
@@ -123,7 +123,7 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
       note(json_beside(png));
     }
     if (options.uvtt_beside) {
-      write_uvtt(uvtt_name_beside(png), export_picture, scene);
+      write_uvtt(uvtt_name_beside(png), scene);
       note(uvtt_name_beside(png));
     }
   });
@@ -264,7 +264,10 @@ int generate_maps(const GenerateOptions& options) {
   rand_seed = seed;
   // With a map written to standard output, the progress lines go to stderr.
   std::ostream& progress =
-      names_standard_output(options.ascii_file) || names_standard_output(options.json_file) ? std::cerr : std::cout;
+      names_standard_output(options.ascii_file) || names_standard_output(options.json_file) ||
+              names_standard_output(options.uvtt_file)
+          ? std::cerr
+          : std::cout;
   progress << "seed " << seed << "\n";
 
   if (options.level != 0 && !level_in_data(options.level))

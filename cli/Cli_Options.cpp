@@ -56,10 +56,17 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   file_options.uvtt = generate
                           .add_option("--uvtt", options.uvtt_file,
                                       "Write the map as a Universal VTT scene (walls, doors, lights, the picture) "
-                                      "to this file; without a file name, a .uvtt file beside every PNG")
+                                      "to this file (- for standard output); without a file name, a .dd2vtt file "
+                                      "beside every PNG")
                           ->expected(0, 1);
   generate.add_flag("--uvtt-secret-doors", options.uvtt_secret_doors,
                     "Secret doors become closed doors in the VTT scene (default: walls)");
+  generate
+      .add_option("--uvtt-ppc", options.uvtt_pixels_per_cell,
+                  "Pixels per cell of the VTT scene's picture (default 100, the grid of Foundry VTT's importer)")
+      ->check(CLI::Range(fewest_scene_pixels_per_cell, most_scene_pixels_per_cell));
+  generate.add_flag("--uvtt-gm-picture", options.uvtt_game_master_picture,
+                    "The VTT scene carries the game master's picture (default: the player's map)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
       ->transform(decimal_only)
       ->check(CLI::Range(1, 10000));
@@ -85,6 +92,8 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_flag("--flavour-walls,!--no-flavour-walls", options.map.flavour_walls, "Flavour walls (default off)");
   generate.add_flag("--line-walls,!--no-line-walls", options.map.line_walls, "Line walls (default on)");
   generate.add_flag("--grain,!--no-grain", options.map.grain, "Grain (default off)");
+  generate.add_flag("--player,!--no-player", options.map.player_map,
+                    "Player map: hidden secret doors drawn as wall, no area numbers (default off)");
   generate.add_flag("--furniture,!--no-furniture", options.map.furniture,
                     "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
   generate.add_option("--program-folder", options.program_folder,
@@ -177,9 +186,10 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   for (const char* name : {"--json", "--uvtt"})
     if (names_empty_file(argc, argv, name))
       return refuse(std::string(name) + " needs a file name, not \"\"; give " + name + " alone for a file beside every PNG");
-  if (options.ascii_file == "-" && options.json_file == "-")
-    return refuse("--ascii - and --json - cannot both write to standard output");
-  if (options.png_file == "-") return refuse("--png writes a file; \"-\" (standard output) is for --ascii and --json");
+  if ((options.ascii_file == "-") + (options.json_file == "-") + (options.uvtt_file == "-") > 1)
+    return refuse("only one of --ascii -, --json - and --uvtt - can write to standard output");
+  if (options.png_file == "-")
+    return refuse("--png writes a file; \"-\" (standard output) is for --ascii, --json and --uvtt");
   if (options.count > 1 && !options.png_file.empty())
     return refuse("--png names one file; with --count the maps go into --folder");
   if (options.count > 1 && !options.ascii_file.empty())

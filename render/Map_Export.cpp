@@ -37,8 +37,8 @@ void write_map_png(const std::string& path, int size) {
   write_png(export_picture, path);
 }
 
-std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when) {
-  std::string bytes;
+std::string write_png_into(const std::string& folder, Picture& picture, const LocalDateTime& when) {
+  PngBytes bytes;
   try {
     bytes = png_bytes(picture);
   } catch (const PngEncodeError& error) {
@@ -46,7 +46,7 @@ std::string write_png_into(const std::string& folder, const Picture& picture, co
   }
   // Another program may export into the same folder in the same second:
   // each name is claimed atomically, and a taken one moves on to the next.
-  return write_under_new_name(bytes, [&](int counter) { return export_file_candidate(folder, when, counter); });
+  return write_under_new_name(bytes.view(), [&](int counter) { return export_file_candidate(folder, when, counter); });
 }
 
 std::string export_map_into(const std::string& folder, int size) {

@@ -40,9 +40,10 @@ void write_map_png(const std::string& path, int size);
 // Writes the picture as a PNG file into folder (which must exist) under the
 // name for the time when, claiming the name atomically (a name taken
 // meanwhile moves on to the next counter); returns the file written. Only
-// touches the picture and the files, so it may run on another thread.
+// touches the picture (png_bytes filters its rows in place and puts them
+// back) and the files, so it may run on another thread.
 // Throws FileWriteError when the encoding or the write fails.
-std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when);
+std::string write_png_into(const std::string& folder, Picture& picture, const LocalDateTime& when);
 
 // Exports the map at size x size into folder (ending in "/") under the name for the current
 // local time, claiming the name atomically (a name taken meanwhile by another

@@ -83,6 +83,7 @@ void TForm1::read_controls() {
   options.line_walls = TabletopLineWalls_CheckBox->isChecked();
   options.grain = TabletopNoise_CheckBox->isChecked();
   options.furniture = Furniture_CheckBox->isChecked();
+  options.player_map = PlayerMap_CheckBox->isChecked();
   state.write_uvtt = WriteVtt_CheckBox->isChecked();
   state.uvtt_secret_doors = VttSecretDoors_CheckBox->isChecked();
   state.export_size_index = ExportSize_RadioGroup->item_index();

@@ -78,6 +78,7 @@ class TForm1 : public QWidget {
   QCheckBox* WriteVtt_CheckBox;
   QCheckBox* VttSecretDoors_CheckBox;
   QCheckBox* Furniture_CheckBox;
+  QCheckBox* PlayerMap_CheckBox;
   QLabel* Seed_Label;
 
   // The area settings panel inside AreaSettings_GroupBox.

@@ -25,7 +25,7 @@ void TForm1::connect_handlers() {
   on_click(TabletopNoise_CheckBox, &TForm1::Style_RadioGroupClick);
   for (QCheckBox* option :
        {Grid_CheckBox, AreaNumbers_CheckBox, TabletopFlavourWalls_CheckBox, TabletopLineWalls_CheckBox,
-        Furniture_CheckBox})
+        Furniture_CheckBox, PlayerMap_CheckBox})
     on_click(option, &TForm1::Grid_CheckBoxClick);
   on_click(UseCustomSettings_CheckBox, &TForm1::UseCustomSettings_CheckBoxClick);
   on_click(Reset_Button, &TForm1::Reset_ButtonClick);

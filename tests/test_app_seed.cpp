@@ -93,7 +93,7 @@ TEST_F(SeedCommands, MapFromASeedIsTheCommandLinesMapByteForByte) {
   EXPECT_NE(run.out.find("level " + std::to_string(state.map_level) + ","), std::string::npos) << run.out;
   EXPECT_EQ(read_text_file(scratch.path("m.json")), json) << "the same cells, areas and doors";
   EXPECT_EQ(read_text_file(scratch.path("m.png")), read_text_file(png)) << "the same picture";
-  EXPECT_EQ(read_text_file(scratch.path("m.uvtt")), read_text_file(uvtt_name_beside(png))) << "the same scene";
+  EXPECT_TRUE(read_text_file(scratch.path("m.dd2vtt")) == read_text_file(uvtt_name_beside(png))) << "the same scene";
   fs::remove_all(export_folder());
 }
 

@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame) {
-  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 368, 169, 81));
+  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 362, 169, 93));
   EXPECT_EQ(form->Extras_GroupBox->title(), " Extras ");
   EXPECT_GE(form->Extras_GroupBox->geometry().top(), form->TabletopOptions_GroupBox->geometry().bottom());
   EXPECT_LT(form->Extras_GroupBox->geometry().bottom(), form->Bevel1->geometry().top());
@@ -20,11 +20,14 @@ TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame
     const char* caption;
   } boxes[] = {{form->WriteVtt_CheckBox, "Also write VTT file"},
                {form->VttSecretDoors_CheckBox, "VTT secret doors"},
-               {form->Furniture_CheckBox, "Furniture"}};
+               {form->Furniture_CheckBox, "Furniture"},
+               {form->PlayerMap_CheckBox, "Player map"}};
   for (const auto& b : boxes) {
     EXPECT_EQ(b.box->text(), b.caption);
     EXPECT_FALSE(b.box->isChecked()) << b.caption << " is off by default";
-    EXPECT_TRUE(form->Extras_GroupBox->contentsRect().contains(b.box->geometry())) << b.caption;
+    const QRect inside = form->Extras_GroupBox->contentsRect(), box = b.box->geometry();
+    EXPECT_TRUE(inside.contains(box)) << b.caption << ": " << box.top() << ".." << box.bottom() << " outside "
+                                      << inside.top() << ".." << inside.bottom();
   }
 }
 
@@ -33,14 +36,16 @@ TEST_F(WindowTest, VttSceneBesideTheExportAndFurnitureRedraws) {
   form->WriteVtt_CheckBox->click();
   press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".png"), 1);
-  EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".uvtt"), 1);
+  EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".dd2vtt"), 1);
   for (const auto& entry : fs::directory_iterator(folder + "Dungeon_Maps")) {
     fs::path twin = entry.path();
-    twin.replace_extension(entry.path().extension() == ".png" ? ".uvtt" : ".png");
+    twin.replace_extension(entry.path().extension() == ".png" ? ".dd2vtt" : ".png");
     EXPECT_TRUE(fs::exists(twin)) << "the same name for both: " << entry.path();
   }
   form->Furniture_CheckBox->click();
   EXPECT_TRUE(map_options.furniture) << "the picture was drawn again with furniture";
+  form->PlayerMap_CheckBox->click();
+  EXPECT_TRUE(map_options.player_map) << "the picture was drawn again as the player's map";
 }
 
 TEST_F(WindowTest, SeedLabelNamesTheMapAndFollowsTheMapView) {
