@@ -21,10 +21,6 @@ void TForm1::create_extras() {
   VttSecretDoors_CheckBox =
       extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 40);
   Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 59);
-  WriteVtt_CheckBox->setToolTip("\"Export map as PNG\" and \"Mass\" also write a Universal VTT scene "
-                                "(walls, doors, lights) under the same name");
-  VttSecretDoors_CheckBox->setToolTip("Secret doors become closed doors in the VTT scene instead of walls");
-  Furniture_CheckBox->setToolTip("Symbols for stairs, teleporters, lights, containers, statues and pillars");
 
   Seed_Label = new QLabel(this);
   Seed_Label->setObjectName("Seed_Label");
