@@ -213,10 +213,12 @@ std::string save_settings_as(WindowState& state) {
   const int selected = state.selected_preset;
   const bool preset_selected = selected > 0 && selected < static_cast<int>(state.presets.size());
   const std::string proposed = preset_selected ? state.presets[static_cast<size_t>(selected)].name : "";
-  const std::string typed = state.hooks.ask_text
-                                ? state.hooks.ask_text("Save settings", "Enter a name for the settings", proposed)
-                                : proposed;
-  const std::string name = clean_preset_name(typed);
+  if (!state.hooks.ask_text) return "";
+  // Cancel saves nothing, whatever is selected.
+  const std::optional<std::string> typed = state.hooks.ask_text(
+      {.caption = "Save settings", .prompt = "Enter a name for the settings", .initial = proposed, .refusal = {}});
+  if (!typed) return "";
+  const std::string name = clean_preset_name(*typed);
   if (name.empty()) return "";
   // A refusal shows its message, but the values are saved all the same.
   apply_settings_panel(state);

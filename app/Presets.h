@@ -48,7 +48,8 @@ void fill_presets_list(WindowState& state);
 void choose_preset(WindowState& state, int index);
 
 // "Save as": does nothing before the first generation. Asks for a name
-// (proposing the selected preset's), applies the panel, writes the applied
+// (proposing the selected preset's); Cancel saves nothing. Applies the
+// panel, writes the applied
 // values of the current level's record under the cleaned name, refills the
 // list and selects the new preset. Returns the file written, "" when nothing
 // was saved. Throws FileWriteError when the preset folder cannot be made

@@ -220,6 +220,7 @@ void start_engine() {
   build_key_text();
   engine_settings = EngineSettings{};
   engine_settings.tileset_name = "Kavrel";
+  shutting_down = false;  // a restart after a fatal report begins afresh
   error_log.clear();
   release_game_data();
   clear_marks();

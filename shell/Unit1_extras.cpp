@@ -23,12 +23,6 @@ void TForm1::create_extras() {
       extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 38);
   Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 55);
   PlayerMap_CheckBox = extra_check_box(Extras_GroupBox, "PlayerMap_CheckBox", "Player map", 72);
-  WriteVtt_CheckBox->setToolTip("\"Export map as PNG\" and \"Mass\" also write a Universal VTT scene "
-                                "(.dd2vtt: walls, doors, lights, the player's map at 100 pixels per cell) "
-                                "under the same name");
-  VttSecretDoors_CheckBox->setToolTip("Secret doors become closed doors in the VTT scene instead of walls");
-  Furniture_CheckBox->setToolTip("Symbols for stairs, teleporters, lights, containers, statues and pillars");
-  PlayerMap_CheckBox->setToolTip("A map for the players: secret doors drawn as wall, no area numbers");
 
   Seed_Label = new QLabel(this);
   Seed_Label->setObjectName("Seed_Label");

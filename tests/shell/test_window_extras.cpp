@@ -1,11 +1,14 @@
 // The window's extras: the " Extras " group in the free column space, the
 // VTT scene beside each export, the furniture option, the label naming the
 // seed of the map on show, and "Generate from seed..." on Ctrl+G.
+#include <QInputDialog>
 #include <QTest>
 #include <filesystem>
 
 #include "GAME_Level.h"
+#include "GAME_Dice.h"
 #include "Map_View.h"
+#include "Seed_Commands.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -63,10 +66,12 @@ TEST_F(WindowTest, SeedLabelNamesTheMapAndFollowsTheMapView) {
     EXPECT_EQ(label.width(), view.width()) << grow;
   }
   press(Qt::Key_F8);
-  EXPECT_EQ(form->Seed_Label->text(), "") << "a stepped map is not the map of a seed";
+  EXPECT_EQ(form->Seed_Label->text(), "Step 1, 1 area") << "a stepped map counts its steps and areas";
+  press(Qt::Key_F9);
+  EXPECT_TRUE(form->Seed_Label->text().startsWith("Step 2, ")) << form->Seed_Label->text().toStdString();
 }
 
-TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelChangesNothing) {
+TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelOrEscChangesNothing) {
   Asked asked;
   answer_dialog(asked, "4711");
   press(Qt::Key_G, Qt::ControlModifier);
@@ -77,8 +82,44 @@ TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelChangesNothing) {
   const QString label = form->Seed_Label->text();
   EXPECT_TRUE(label.startsWith("Seed 4711, level ")) << label.toStdString();
 
-  answer_dialog(asked, QString());
+  // Cancel and Esc, with custom settings on (where the same seed would make another map).
+  form->UseCustomSettings_CheckBox->click();
+  for (const bool esc : {false, true}) {
+    const uint32_t seed_before = rand_seed;
+    when_dialog_opens([&asked, esc](QWidget* widget) {
+      auto* dialog = dynamic_cast<QInputDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      asked.initial = dialog->textValue();
+      if (esc)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        dialog->reject();
+    });
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(asked.initial, "4711") << "the dialog offers the seed on show";
+    EXPECT_EQ(form->Seed_Label->text(), label) << (esc ? "Esc" : "Cancel");
+    EXPECT_EQ(rand_seed, seed_before) << "no map was made";
+  }
+
+  // Text that is no seed is refused in the dialog, which stays open.
+  QString refusal;
+  bool still_open = false;
+  when_dialog_opens([&](QWidget* widget) {
+    auto* dialog = dynamic_cast<QInputDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue("abc");
+    dialog->accept();
+    still_open = dialog->isVisible();
+    refusal = dialog->labelText();
+    dialog->reject();
+  });
   press(Qt::Key_G, Qt::ControlModifier);
-  EXPECT_EQ(asked.initial, "4711") << "the dialog offers the seed on show";
+  EXPECT_TRUE(still_open);
+  EXPECT_TRUE(refusal.contains(seed_refusal_text)) << refusal.toStdString();
   EXPECT_EQ(form->Seed_Label->text(), label);
+
+  // A seed made with custom settings says so.
+  answer_dialog(asked, "4711");
+  press(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(form->Seed_Label->text().endsWith(", custom settings")) << form->Seed_Label->text().toStdString();
 }
