@@ -14,7 +14,10 @@ extern const CheckedArray<int, 0, 3> generated_levels;
 // create_graphics, the data name "Kavrel", load_game_data and
 // load_tile_catalogue, then every level record excludes tag 13 from its
 // specials. False after a failed load: its message has been shown and the
-// engine shut down (without ending the process).
+// engine shut down (without ending the process); false also when the
+// program's own folder or files cannot be used (StartRefusal): its message
+// has been shown and nothing written. folder, when given, is the program
+// folder to start in instead of the executable's.
 bool start_generator(const std::string& folder = "");
 
 // True when the loaded game data holds a level record numbered level.
