@@ -196,6 +196,5 @@ nlohmann::ordered_json uvtt_document(const UvttOptions& options) {
 std::string uvtt_text(const UvttOptions& options) { return uvtt_document(options).dump(1, '\t') + "\n"; }
 
 void write_uvtt(const std::string& path, const UvttOptions& options) { write_output_file(path, uvtt_text(options)); }
-}
 
 std::string uvtt_name_beside(const std::string& png_path) { return name_beside(png_path, ".dd2vtt"); }

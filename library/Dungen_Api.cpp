@@ -140,7 +140,7 @@ int give_record(const dg_map* map, std::vector<Record> dg_map::*records, int ind
   });
 }
 
-int give_bytes(const std::string& bytes, dg_buffer* out) {
+int give_bytes(std::string_view bytes, dg_buffer* out) {
   out->data = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
   if (out->data == nullptr) throw std::bad_alloc();
   std::memcpy(out->data, bytes.data(), bytes.size());
@@ -282,14 +282,14 @@ int dg_map_json(dg_map* map, dg_buffer* out) {
 
 int dg_map_png(dg_map* map, const dg_options* options, dg_buffer* out) {
   return guarded(data_of(map), [&] {
-    return give_picture_output(map, options, out, [](const PictureOptions&) { return png_bytes(export_picture); });
+    return give_picture_output(map, options, out, [](const PictureOptions&) { return std::string(png_bytes(export_picture).view()); });
   });
 }
 
 int dg_map_uvtt(dg_map* map, const dg_options* options, dg_buffer* out) {
   return guarded(data_of(map), [&] {
     return give_picture_output(map, options, out,
-                               [](const PictureOptions& chosen) { return uvtt_text(export_picture, chosen.scene); });
+                               [](const PictureOptions& chosen) { return uvtt_text(chosen.scene); });
   });
 }
 

@@ -286,7 +286,7 @@ TEST_F(AppCommands, WhatIsNoPresetFileIsNamedInItsMessage) {
   fs::remove_all(presets);
   std::ofstream(folder / "Dungeon_Settings") << "a file, not the folder";
   choose_level(3);
-  state.hooks.ask_text = [](const std::string&, const std::string&, const std::string&) { return std::string("x"); };
+  state.hooks.ask_text = [](const TextQuestion&) { return std::optional<std::string>("x"); };
   try {
     save_settings_as(state);
     ADD_FAILURE() << "saved into a file";

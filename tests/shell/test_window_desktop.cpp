@@ -51,7 +51,7 @@ TEST_F(WindowTest, ExportSaysWhatWasWritten) {
   const QString label = form->Seed_Label->text();
   EXPECT_TRUE(label.startsWith("Saved Map_")) << label.toStdString();
   EXPECT_TRUE(label.contains(".png, 896 x 896, and Map_")) << label.toStdString();
-  EXPECT_TRUE(label.endsWith(".uvtt")) << label.toStdString();
+  EXPECT_TRUE(label.endsWith(".dd2vtt")) << label.toStdString();
   form->Grid_CheckBox->click();
   EXPECT_EQ(form->Seed_Label->text(), seed_label) << "the next command ends the notice";
 }
