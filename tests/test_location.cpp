@@ -385,6 +385,23 @@ TEST_F(LocationTest, TheRandomModeFindsAFreeCellOfTheArea) {
   EXPECT_EQ(count_neighbours(out.result_x, out.result_y, 8, 1, {}, {}), 0) << "no wall beside furniture";
 }
 
+// A chest in a vault whose zone 2 has no cell finds no random spot and goes
+// on anywhere in the vault, held to the anywhere mode's rule that refuses
+// the prison cells (zones 31..38): only the centre is outside them.
+TEST_F(LocationTest, AVaultContainerWithoutARandomSpotAvoidsThePrisonCells) {
+  add_area(1, 2, 2, room_9x9, area_kind::vault);
+  areas[1].zones[2] = {3, 3, 7, 7};
+  for (int x = 3; x <= 9; ++x)
+    for (int y = 3; y <= 9; ++y) map_cells(x, y).zone = 31;
+  map_cells(6, 6).zone = 0;
+  LocationSpec spec = furniture_spec(12, 2);
+  spec.area = 1;
+  spec.width = spec.height = 1;
+  LocationSpec out{};
+  find_location_spot(spec, 1, out);
+  EXPECT_EQ((Point{out.result_x, out.result_y}), (Point{6, 6}));
+}
+
 // ---- The spot test ------------------------------------------------------------------
 
 TEST_F(LocationTest, TheSpotTestAddsThePlacementRules) {
