@@ -176,8 +176,12 @@ bool is_group_type(int type) {
 // has exactly one kind, the group number itself; group 0 has none.
 int group_kind(const LocationSpec& spec) { return spec.stuff_group; }
 
-// The chance of a Dice percentage: roll first, then the percent draw.
-bool chance_passes(const Dice& chance) { return roll_dice(chance) >= random_percent(); }
+// The chance of a Dice percentage: roll first, then the percent draw (two
+// statements: C++ leaves the order of the operands of >= open).
+bool chance_passes(const Dice& chance) {
+  const int rolled = roll_dice(chance);
+  return rolled >= random_percent();
+}
 
 // Relaxes a must_place specification that found no area; false when
 // nothing is left to relax.
@@ -250,7 +254,7 @@ void add_stuff(const LocationSpec& spec, int area, int depth, LocationSpec& out)
     }
   }
 
-  if (roll_dice(work.chance) < random_percent()) {
+  if (!chance_passes(work.chance)) {
     work.chance = blank_dice;
     out = work;
     return;

@@ -515,6 +515,28 @@ TEST_F(LocationTest, AChanceOfThirtyPlacesOnlyWhenThePercentDrawIsThirtyOrLess) 
   EXPECT_GT(refused, 0);
 }
 
+// A rolled chance draws its dice first and the percent second; seeds where
+// the other order would decide otherwise show which order ran.
+TEST_F(LocationTest, ARolledChanceRollsItsDiceBeforeThePercentDraw) {
+  int telling_seeds = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    reset_test_map(30);
+    add_area(1, 2, 2, room_9x7);
+    rand_seed = seed * 2654435761u;
+    const uint32_t saved = rand_seed;
+    const int first = random_int(100) + 1, second = random_int(100) + 1;
+    rand_seed = saved;
+    const bool passes = first >= second;  // first the 1d100, then the percent
+    if (passes != (second >= first)) ++telling_seeds;
+    LocationSpec spec = furniture_spec(26, 3);
+    spec.chance = parse_dice("1d100");
+    LocationSpec out{};
+    add_stuff(spec, 1, 1, out);
+    EXPECT_EQ(out.placed_count, passes ? 1 : 0) << "dice " << first << ", percent " << second;
+  }
+  EXPECT_GT(telling_seeds, 5);
+}
+
 TEST_F(LocationTest, ASpecialBlockOfThreeByThreeNeedsNineFreeFloorCells) {
   const int rug = special_stuff_by_name("ss_rug_3x3");
   ASSERT_GT(rug, 0);
