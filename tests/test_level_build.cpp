@@ -94,7 +94,7 @@ TEST_F(LevelBuild, ForcedAreaStillFailingWhenTheLastAttemptIsRejectedIsFatal) {
   EXPECT_NE(shown.find("! Stuck on creating area 9: vault."), std::string::npos) << shown;
 }
 
-TEST_F(LevelBuild, IllegalDestinationIsFatalAndEndsTheProgram) {
+TEST_F(LevelBuild, IllegalDestinationIsFatalAndEndsTheProgramWithAFailure) {
   install_level(default_level_record());
   for (int destination : {0, 4}) {
     engine_state.destination_level = static_cast<uint16_t>(destination);
