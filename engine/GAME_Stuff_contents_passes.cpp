@@ -131,6 +131,7 @@ void set_stair_protectors(int depth) {
   depth = trace_enter(depth, trace_id::set_stair_protectors);
   for (int number = 1; number <= areas.highest(); ++number) {
     const AreaRecord& area = areas[number];
+    // being_count stays 0 (beings are game play): every area with stairs down counts.
     if (area.flags[stairs_down_flag] == 0 || area.being_count != 0) continue;
     if (area.kind != area_kind::special && find_area_furniture(number, 1, {4, 5, 6, 7, 61}) == Point{})
       light_stair_area(number, depth);

@@ -39,7 +39,7 @@ bool area_statistics_fit(const LocationSpec& spec, const AreaRecord& area) {
   if (spec.content_ref != 0 && area.content != 0) return false;
   if (spec.need_content != 0 && spec.need_content != area.content) return false;
   if (spec.no_content && area.content != 0) return false;
-  if (spec.no_beings && area.being_count != 0) return false;
+  if (spec.no_beings && area.being_count != 0) return false;  // 0 here: beings are game play
   if (spec.no_special_stuff && area.flags[special_stuff_flag] != 0) return false;
   if (spec.no_content_stuff && area.flags[content_stuff_flag] != 0) return false;
   if (spec.doors_only_exits && area.open_exit_count != 0) return false;
@@ -270,6 +270,7 @@ void add_stuff(const LocationSpec& spec, int area, int depth, LocationSpec& out)
 
   const bool is_being = work.stuff_type == stuff_type::being || work.stuff_type == stuff_type::being_group;
   if (is_being && is_area(work.area) && areas[work.area].cell_count == 25) {
+    // being_count stays 0 (beings are game play), so this never returns early.
     if (areas[work.area].being_count > 1) {
       out = work;
       return;
