@@ -2,6 +2,8 @@
 // alone, shared by the window's commands, the command line and the tests.
 #pragma once
 
+#include <cstdint>
+
 #include "Range_Check.h"
 
 // The level records maps are built for, chosen by r = random_int(4).
@@ -24,8 +26,11 @@ void load_level(int level);
 
 // Sets the loaded level up with call depth 1 (setup_level); when that
 // succeeds, step mode ends and the raster is drawn with map_options. False
-// when the set-up failed (the engine is then shutting down).
-bool set_up_loaded_level();
+// when the set-up failed (the engine is then shutting down). A range error
+// on the way comes back as a RangeError that names the level index,
+// map_seed (the seed the map is made from) and the game data file, and the
+// first value of the level's data out of its range, if there is one.
+bool set_up_loaded_level(uint32_t map_seed);
 
 // "Generate dungeon" without the window: level 0 draws the window's random
 // choice, any other level is taken as given; the level is loaded and set up.
