@@ -14,7 +14,15 @@ const CheckedArray<int, 0, 3> generated_levels = {{3, 4, 6, 8}};
 
 bool start_generator() {
   release_engine();
-  start_engine();
+  try {
+    start_engine();
+  } catch (const StartRefusal& refusal) {
+    // Nothing of the program's own files is touched: no shutdown either.
+    refusal_reason = refusal.what();
+    shutting_down = true;
+    show_message_box(std::string(refusal.what()) + "\r\n\r\nShutting down.");
+    return false;
+  }
   create_graphics();
   data_name = "Kavrel";
   if (!load_game_data()) {

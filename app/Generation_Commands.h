@@ -13,7 +13,9 @@ extern const CheckedArray<int, 0, 3> generated_levels;
 // create_graphics, the data name "Kavrel", load_game_data and
 // load_tile_catalogue, then every level record excludes tag 13 from its
 // specials. False after a failed load: its message has been shown and the
-// engine shut down (without ending the process).
+// engine shut down (without ending the process); false also when the
+// program's own folder or files cannot be used (StartRefusal): its message
+// has been shown and nothing written.
 bool start_generator();
 
 // One random_int(4) draw: level 3, 4, 6 or 8.

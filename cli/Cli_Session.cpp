@@ -12,8 +12,10 @@
 
 namespace {
 
-// What the engine showed in message boxes, in order.
+// What the engine showed in message boxes, in order, and whether a line on
+// stderr has told them (or the reason that stands for them) yet.
 std::vector<std::string> engine_messages;
+bool messages_told = false;
 
 std::string one_line(const std::string& text) {
   std::string line;
@@ -30,8 +32,24 @@ std::string one_line(const std::string& text) {
 
 int fail(const std::string& reason) {
   std::cerr << "dungeon-cli: " << one_line(reason) << "\n";
+  messages_told = true;
   return 1;
 }
+
+namespace {
+
+// A fatal report that ends the process inside the engine (std::exit after
+// an illegal level index) returns to no caller that could print it: the
+// messages shown and not yet told are printed as the process ends.
+void tell_untold_messages() {
+  if (messages_told || engine_messages.empty()) return;
+  std::string reason;
+  for (const std::string& message : engine_messages) reason += (reason.empty() ? "" : " ") + message;
+  std::cerr << "dungeon-cli: " << one_line(reason) << std::endl;
+  messages_told = true;
+}
+
+}  // namespace
 
 std::string engine_reason(const std::string& fallback) {
   // A refused file: its name and what is wrong say more than the game's message.
@@ -57,7 +75,12 @@ int run_with_engine(const std::string& folder, const std::function<int()>& work)
   if (!holds_game_data(program))
     return fail("\"" + program + "\" is not a program folder: its game data file \"" + game_data_file_in(program) +
                 "\" is missing");
-  set_message_box_handler([](const std::string& text) { engine_messages.push_back(text); });
+  set_message_box_handler([](const std::string& text) {
+    engine_messages.push_back(text);
+    messages_told = false;
+  });
+  static const bool exit_hook = std::atexit(tell_untold_messages) == 0;
+  static_cast<void>(exit_hook);
   set_warning_handler([](const std::string& text) { std::cerr << "dungeon-cli: warning: " << one_line(text) << "\n"; });
   bool started = false;
   int exit_code = 0;

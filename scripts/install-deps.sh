@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins
   xvfb xdotool
-  libpng-dev zlib1g-dev
+  libpng-dev zlib1g-dev libdeflate-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mmdebstrap
