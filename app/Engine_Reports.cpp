@@ -15,6 +15,8 @@ void collect_engine_messages() {
   set_message_box_handler([](const std::string& text) { engine_messages.push_back(text); });
 }
 
+size_t engine_message_count() { return engine_messages.size(); }
+
 void forget_engine_messages() {
   engine_messages.clear();
   refusal_reason.clear();

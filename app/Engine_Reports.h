@@ -2,11 +2,14 @@
 // window (the command line, the library), and the one-line reasons made of it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Installs a message box handler that collects every message from now on,
 // forgetting those collected before.
 void collect_engine_messages();
+// How many messages have been collected since they were last forgotten.
+size_t engine_message_count();
 // Forgets the collected messages (before a command whose reason is wanted).
 void forget_engine_messages();
 

@@ -2,6 +2,7 @@
 // alone, shared by the window's commands, the command line and the tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Range_Check.h"
@@ -14,7 +15,10 @@ extern const CheckedArray<int, 0, 3> generated_levels;
 // create_graphics, the data name "Kavrel", load_game_data and
 // load_tile_catalogue, then every level record excludes tag 13 from its
 // specials. False after a failed load: its message has been shown and the
-// engine shut down (without ending the process).
+// engine shut down (without ending the process); false also when the
+// program's own folder or files cannot be used (StartRefusal): its message
+// has been shown and nothing written. folder, when given, is the program
+// folder to start in instead of the executable's.
 bool start_generator(const std::string& folder = "");
 
 // True when the loaded game data holds a level record numbered level.
@@ -30,11 +34,14 @@ void load_level(int level);
 
 // Sets the loaded level up with call depth 1 (setup_level); when that
 // succeeds, step mode ends. False when the set-up failed (the engine is then
-// shutting down).
-bool build_loaded_level();
+// shutting down). A range error on the way comes back as a RangeError that
+// names the level index, map_seed (the seed the map is made from) and the
+// game data file, and the first value of the level's data out of its range,
+// if there is one.
+bool build_loaded_level(uint32_t map_seed);
 
 // build_loaded_level, then the raster drawn with map_options.
-bool set_up_loaded_level();
+bool set_up_loaded_level(uint32_t map_seed);
 
 // The level of "Generate dungeon" without drawing anything: level 0 draws
 // the window's random choice, any other level is taken as given; the level

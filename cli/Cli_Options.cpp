@@ -21,6 +21,15 @@ int style_from_text(const std::string& text) {
 
 namespace {
 
+// Numbers on the command line are decimal, as in catalogue's lists: leading
+// zeros are dropped before the parser, which would read "0777" as octal and
+// "0x10" as hexadecimal ("x10" is then no number at all).
+std::string decimal_only(std::string text) {
+  const size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return text.empty() ? text : "0";
+  return text.substr(digits);
+}
+
 struct FileOptions {
   CLI::Option* seed = nullptr;
   CLI::Option* json = nullptr;
@@ -30,9 +39,11 @@ struct FileOptions {
 // The options of "generate" on its subcommand.
 FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed, std::string& style) {
   FileOptions file_options;
-  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
+  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)")
+                          ->transform(decimal_only);
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 255));
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
   generate.add_option("--ascii", options.ascii_file,
@@ -45,16 +56,25 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   file_options.uvtt = generate
                           .add_option("--uvtt", options.uvtt_file,
                                       "Write the map as a Universal VTT scene (walls, doors, lights, the picture) "
-                                      "to this file; without a file name, a .uvtt file beside every PNG")
+                                      "to this file (- for standard output); without a file name, a .dd2vtt file "
+                                      "beside every PNG")
                           ->expected(0, 1);
   generate.add_flag("--uvtt-secret-doors", options.uvtt_secret_doors,
                     "Secret doors become closed doors in the VTT scene (default: walls)");
+  generate
+      .add_option("--uvtt-ppc", options.uvtt_pixels_per_cell,
+                  "Pixels per cell of the VTT scene's picture (default 100, the grid of Foundry VTT's importer)")
+      ->check(CLI::Range(fewest_scene_pixels_per_cell, most_scene_pixels_per_cell));
+  generate.add_flag("--uvtt-gm-picture", options.uvtt_game_master_picture,
+                    "The VTT scene carries the game master's picture (default: the player's map)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 10000));
   generate.add_option("--jobs", options.jobs,
                       "Processes sharing the --count maps: job i (from 0) builds its share of the maps from "
                       "seed + i, as \"generate --seed <seed + i> --count <share>\" would (the first jobs take one "
                       "more when the count does not divide evenly)")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 64));
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder, "
@@ -62,6 +82,7 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_option("--size", options.size,
                       "Picture size (default 896); a size the map size does not divide becomes its nearest "
                       "multiple of the map size")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, largest_picture_size));
   generate.add_option("--style", style,
                       "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");
@@ -71,6 +92,8 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_flag("--flavour-walls,!--no-flavour-walls", options.map.flavour_walls, "Flavour walls (default off)");
   generate.add_flag("--line-walls,!--no-line-walls", options.map.line_walls, "Line walls (default on)");
   generate.add_flag("--grain,!--no-grain", options.map.grain, "Grain (default off)");
+  generate.add_flag("--player,!--no-player", options.map.player_map,
+                    "Player map: hidden secret doors drawn as wall, no area numbers (default off)");
   generate.add_flag("--furniture,!--no-furniture", options.map.furniture,
                     "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
   generate.add_option("--program-folder", options.program_folder,
@@ -163,9 +186,10 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   for (const char* name : {"--json", "--uvtt"})
     if (names_empty_file(argc, argv, name))
       return refuse(std::string(name) + " needs a file name, not \"\"; give " + name + " alone for a file beside every PNG");
-  if (options.ascii_file == "-" && options.json_file == "-")
-    return refuse("--ascii - and --json - cannot both write to standard output");
-  if (options.png_file == "-") return refuse("--png writes a file; \"-\" (standard output) is for --ascii and --json");
+  if ((options.ascii_file == "-") + (options.json_file == "-") + (options.uvtt_file == "-") > 1)
+    return refuse("only one of --ascii -, --json - and --uvtt - can write to standard output");
+  if (options.png_file == "-")
+    return refuse("--png writes a file; \"-\" (standard output) is for --ascii, --json and --uvtt");
   if (options.count > 1 && !options.png_file.empty())
     return refuse("--png names one file; with --count the maps go into --folder");
   if (options.count > 1 && !options.ascii_file.empty())

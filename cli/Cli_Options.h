@@ -9,6 +9,7 @@
 
 #include "Map_Export.h"
 #include "Map_View.h"
+#include "Uvtt_Export.h"
 
 struct GenerateOptions {
   std::optional<uint32_t> seed;  // none: the clock's seed
@@ -23,6 +24,8 @@ struct GenerateOptions {
   std::string uvtt_file;     // one named tabletop scene
   bool uvtt_beside = false;  // "--uvtt" without a name: a scene beside every PNG written
   bool uvtt_secret_doors = false;  // secret doors as closed doors in the scenes instead of wall
+  int uvtt_pixels_per_cell = default_scene_pixels_per_cell;  // the scene picture's grid
+  bool uvtt_game_master_picture = false;  // the scenes carry the game master's picture, not the player's
   std::string folder;          // for exports by date and time; "" = the export folder
   std::string program_folder;  // "" = the executable's folder
   MapOptions map;

@@ -10,8 +10,25 @@
 #include "GAME_Level.h"
 #include "Generation_Commands.h"
 
+namespace {
+
+// How many of the engine's messages a line on stderr has told so far.
+size_t messages_told = 0;
+
+// A fatal report that ends the process inside the engine (std::exit after
+// an illegal level index) returns to no caller that could print it: the
+// messages shown and not yet told are printed as the process ends.
+void tell_untold_messages() {
+  if (engine_message_count() <= messages_told) return;
+  std::cerr << "dungeon-cli: " << engine_reason("") << std::endl;
+  messages_told = engine_message_count();
+}
+
+}  // namespace
+
 int fail(const std::string& reason) {
   std::cerr << "dungeon-cli: " << one_line(reason) << "\n";
+  messages_told = engine_message_count();
   return 1;
 }
 
@@ -28,6 +45,8 @@ int run_with_engine(const std::string& folder, const std::function<int()>& work)
     return fail("\"" + program + "\" is not a program folder: its game data file \"" + game_data_file_in(program) +
                 "\" is missing");
   collect_engine_messages();
+  static const bool exit_hook = std::atexit(tell_untold_messages) == 0;
+  static_cast<void>(exit_hook);
   set_warning_handler([](const std::string& text) { std::cerr << "dungeon-cli: warning: " << one_line(text) << "\n"; });
   bool started = false;
   int exit_code = 0;

@@ -4,7 +4,7 @@
 # emscripten system root.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-set(WASM_DEPS_PREFIX "" CACHE PATH "Where scripts/web-deps.sh installed zlib, libpng and FreeType")
+set(WASM_DEPS_PREFIX "" CACHE PATH "Where scripts/web-deps.sh installed zlib, libdeflate and FreeType")
 if(WASM_DEPS_PREFIX)
   list(PREPEND CMAKE_FIND_ROOT_PATH "${WASM_DEPS_PREFIX}")
 endif()

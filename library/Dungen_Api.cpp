@@ -10,6 +10,7 @@
 
 #include "Files.h"
 #include "GAME_Global.h"
+#include "GAME_Version.h"
 #include "Map_Export.h"
 #include "Map_Snapshot.h"
 #include "Png_Writer.h"
@@ -120,20 +121,26 @@ PictureOptions picture_options(const dg_options* given) {
   return result;
 }
 
-// Copies a record into the caller's struct as far as both sizes reach; the
-// caller's size stays.
+// Whose errors a map's calls report: its generator's.
+GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
+
+// Copies record index of the map's records into the caller's struct as far
+// as both sizes reach; the caller's size stays.
 template <class Record>
-int give_record(const std::vector<Record>& records, int index, Record* out) {
-  require(out != nullptr, "the record pointer is NULL");
-  require(out->size >= sizeof(Record), "the record's size member is smaller than the record");
-  require(index >= 0 && static_cast<size_t>(index) < records.size(), "the record index is out of range");
-  const uint32_t size = out->size;
-  std::memcpy(out, &records[static_cast<size_t>(index)], sizeof(Record));
-  out->size = size;
-  return DG_OK;
+int give_record(const dg_map* map, std::vector<Record> dg_map::*records, int index, Record* out) {
+  return guarded(data_of(map), [&] {
+    require(map != nullptr && out != nullptr, "the map or the record pointer is NULL");
+    require(out->size >= sizeof(Record), "the record's size member is smaller than the record");
+    const std::vector<Record>& list = map->*records;
+    require(index >= 0 && static_cast<size_t>(index) < list.size(), "the record index is out of range");
+    const uint32_t size = out->size;
+    std::memcpy(out, &list[static_cast<size_t>(index)], sizeof(Record));
+    out->size = size;
+    return DG_OK;
+  });
 }
 
-int give_bytes(const std::string& bytes, dg_buffer* out) {
+int give_bytes(std::string_view bytes, dg_buffer* out) {
   out->data = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
   if (out->data == nullptr) throw std::bad_alloc();
   std::memcpy(out->data, bytes.data(), bytes.size());
@@ -141,9 +148,6 @@ int give_bytes(const std::string& bytes, dg_buffer* out) {
   out->length = bytes.size();
   return DG_OK;
 }
-
-// Whose errors a map's calls report: its generator's.
-GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
 
 // The picture of map with options (NULL: the map's own), drawn while the
 // engine is locked, handed to make (PNG bytes, the scene's text).
@@ -162,7 +166,9 @@ int give_picture_output(dg_map* map, const dg_options* options, dg_buffer* out, 
 
 extern "C" {
 
-const char* dg_version(void) { return DUNGEN_VERSION; }
+const char* dg_version(void) { return program_version(); }
+
+int dg_maps_revision(void) { return maps_revision; }
 
 void dg_options_init(dg_options* options) {
   if (options == nullptr) return;
@@ -252,31 +258,19 @@ int dg_map_layer(const dg_map* map, dg_layer layer, uint8_t* out, size_t len, si
 }
 
 int dg_map_area(const dg_map* map, int index, dg_area* out) {
-  return guarded(data_of(map), [&] {
-    require(map != nullptr, "the map is NULL");
-    return give_record(map->areas, index, out);
-  });
+  return give_record(map, &dg_map::areas, index, out);
 }
 
 int dg_map_door(const dg_map* map, int index, dg_door* out) {
-  return guarded(data_of(map), [&] {
-    require(map != nullptr, "the map is NULL");
-    return give_record(map->doors, index, out);
-  });
+  return give_record(map, &dg_map::doors, index, out);
 }
 
 int dg_map_portal(const dg_map* map, int index, dg_portal* out) {
-  return guarded(data_of(map), [&] {
-    require(map != nullptr, "the map is NULL");
-    return give_record(map->portals, index, out);
-  });
+  return give_record(map, &dg_map::portals, index, out);
 }
 
 int dg_map_furniture(const dg_map* map, int index, dg_furniture* out) {
-  return guarded(data_of(map), [&] {
-    require(map != nullptr, "the map is NULL");
-    return give_record(map->furniture, index, out);
-  });
+  return give_record(map, &dg_map::furniture, index, out);
 }
 
 int dg_map_json(dg_map* map, dg_buffer* out) {
@@ -288,14 +282,14 @@ int dg_map_json(dg_map* map, dg_buffer* out) {
 
 int dg_map_png(dg_map* map, const dg_options* options, dg_buffer* out) {
   return guarded(data_of(map), [&] {
-    return give_picture_output(map, options, out, [](const PictureOptions&) { return png_bytes(export_picture); });
+    return give_picture_output(map, options, out, [](const PictureOptions&) { return std::string(png_bytes(export_picture).view()); });
   });
 }
 
 int dg_map_uvtt(dg_map* map, const dg_options* options, dg_buffer* out) {
   return guarded(data_of(map), [&] {
     return give_picture_output(map, options, out,
-                               [](const PictureOptions& chosen) { return uvtt_text(export_picture, chosen.scene); });
+                               [](const PictureOptions& chosen) { return uvtt_text(chosen.scene); });
   });
 }
 

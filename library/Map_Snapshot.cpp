@@ -59,10 +59,19 @@ const char* kept_text(dg_map& map, const Json& value) {
   return map.texts.emplace_back(value.get<std::string>()).c_str();
 }
 
-void read_areas(dg_map& map, const Json& list) {
+// Appends a record made by fill for every entry of list.
+template <class Record, class Fill>
+void read_records(const Json& list, std::vector<Record>& records, Fill fill) {
   for (const Json& entry : list) {
-    dg_area area{};
-    area.size = sizeof area;
+    Record record{};
+    record.size = sizeof record;
+    fill(entry, record);
+    records.push_back(record);
+  }
+}
+
+void read_areas(dg_map& map, const Json& list) {
+  read_records(list, map.areas, [&map](const Json& entry, dg_area& area) {
     area.number = entry["number"];
     area.kind = index_of(area_kind_names, 1, area_kind_count, entry["kind"]);
     area.x1 = entry["box"]["x1"], area.y1 = entry["box"]["y1"];
@@ -80,14 +89,11 @@ void read_areas(dg_map& map, const Json& list) {
     auto& secret = map.secret_lists.emplace_back(entry["secret_neighbours"].get<std::vector<int32_t>>());
     area.secret_neighbour_count = static_cast<int32_t>(secret.size());
     area.secret_neighbours = secret.data();
-    map.areas.push_back(area);
-  }
+  });
 }
 
 void read_doors(dg_map& map, const Json& list) {
-  for (const Json& entry : list) {
-    dg_door door{};
-    door.size = sizeof door;
+  read_records(list, map.doors, [&map](const Json& entry, dg_door& door) {
     door.x = entry["x"], door.y = entry["y"];
     door.kind = index_in({"door", "locked", "cell", "secret"}, entry["kind"]);
     door.open = entry["state"] == "open";
@@ -95,26 +101,20 @@ void read_doors(dg_map& map, const Json& list) {
                   DG_DOOR_SECRET_HIDDEN;
     door.axis = index_in({"west-east", "north-south"}, entry["axis"]);
     door.first_area = entry["first_area"], door.second_area = entry["second_area"];
-    map.doors.push_back(door);
-  }
+  });
 }
 
 void read_portals(dg_map& map, const Json& list) {
-  for (const Json& entry : list) {
-    dg_portal portal{};
-    portal.size = sizeof portal;
+  read_records(list, map.portals, [](const Json& entry, dg_portal& portal) {
     portal.x = entry["x"], portal.y = entry["y"];
     portal.kind = index_in({"stairs_down", "stairs_up", "teleporter"}, entry["kind"]);
     portal.destination = entry["destination"];
     portal.area = entry["area"];
-    map.portals.push_back(portal);
-  }
+  });
 }
 
 void read_furniture(dg_map& map, const Json& list) {
-  for (const Json& entry : list) {
-    dg_furniture item{};
-    item.size = sizeof item;
+  read_records(list, map.furniture, [&map](const Json& entry, dg_furniture& item) {
     item.x = entry["x"], item.y = entry["y"];
     item.id = entry["id"];
     item.identifier = kept_text(map, entry["identifier"]);
@@ -122,8 +122,7 @@ void read_furniture(dg_map& map, const Json& list) {
     item.locked = entry["locked"].get<bool>();
     item.hides_being = entry["hides_being"].get<bool>();
     item.area = entry["area"];
-    map.furniture.push_back(item);
-  }
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Cell_Raster.h"
 #include "Engine_Reports.h"
 #include "GAME_Dice.h"
+#include "GAME_Embedding.h"
 #include "GAME_Global.h"
 #include "GAME_Map.h"
 #include "Generation_Commands.h"

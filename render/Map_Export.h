@@ -25,6 +25,11 @@ int picture_size_for_map(int asked);
 // tree), else in the user's pictures folder (an installed program).
 std::string export_folder();
 
+// Makes the export folder (with missing parents) and, the first time in a
+// process, removes the temporaries that exports killed an hour or more ago
+// left in it. "" when the folder exists afterwards, else why not.
+std::string prepare_export_folder(const std::string& folder);
+
 // folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time with counter 1, and
 // "..._<counter>.png" for a counter from 2 on.
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter);
@@ -44,9 +49,10 @@ void write_map_png(const std::string& path, int size);
 // Writes the picture as a PNG file into folder (which must exist) under the
 // name for the time when, claiming the name atomically (a name taken
 // meanwhile moves on to the next counter); returns the file written. Only
-// touches the picture and the files, so it may run on another thread.
+// touches the picture (png_bytes filters its rows in place and puts them
+// back) and the files, so it may run on another thread.
 // Throws FileWriteError when the encoding or the write fails.
-std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when);
+std::string write_png_into(const std::string& folder, Picture& picture, const LocalDateTime& when);
 
 // Exports the map at size x size into folder (ending in "/") under the name for the current
 // local time, claiming the name atomically (a name taken meanwhile by another

@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins
   xvfb xdotool
-  libpng-dev zlib1g-dev
+  libpng-dev zlib1g-dev libdeflate-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
+  python3-numpy python3-cffi python3-pytest abigail-tools
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mmdebstrap
   # the web page: the compiler (dpkg-dev above unpacks the Debian sources of
   # its libraries), the font lookup at build time, and the browser its
@@ -28,7 +29,7 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-# The web page builds zlib, libpng and FreeType from Debian's source
+# The web page builds zlib, libdeflate and FreeType from Debian's source
 # packages (scripts/web-deps.sh): the archive's source lines, from the
 # mirrors the binary lines name, when none are configured.
 if ! grep -rqs '^deb-src\|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then

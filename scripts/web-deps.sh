@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the WebAssembly page links (zlib, libpng, FreeType)
+# Builds the libraries the WebAssembly page links (zlib, libdeflate, FreeType)
 # from Debian's source packages, with Debian's patches, at the versions the
 # desktop build links where the archive still has them, into
 # DIR/prefix. Runs once: a stamp per library makes later calls return at
@@ -51,10 +51,12 @@ if [ ! -e "$dir/zlib.stamp" ]; then
   touch "$dir/zlib.stamp"
 fi
 
-if [ ! -e "$dir/libpng.stamp" ]; then
-  build libpng "$(unpack libpng16-16)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
-  touch "$dir/libpng.stamp"
+if [ ! -e "$dir/libdeflate.stamp" ]; then
+  # The PNG writer's compressor; its own Makefile builds the static library.
+  source=$(unpack libdeflate-dev)
+  (cd "$source" && emmake make -j "${JOBS:-2}" CC=emcc AR=emar CFLAGS="-O2" libdeflate.a >/dev/null 2>&1 &&
+   install -D -m 644 libdeflate.a "$prefix/lib/libdeflate.a" && install -D -m 644 libdeflate.h "$prefix/include/libdeflate.h")
+  touch "$dir/libdeflate.stamp"
 fi
 
 if [ ! -e "$dir/freetype.stamp" ]; then

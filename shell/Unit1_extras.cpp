@@ -1,6 +1,7 @@
 // The tabletop extras in the free column space below the tabletop options
 // (the scene file beside every export, secret doors in it, furniture
-// symbols) and the label that names the seed of the map on show.
+// symbols, the player's map) and the label that names the seed of the map
+// on show.
 #include "Unit1.h"
 
 namespace {
@@ -16,15 +17,12 @@ QCheckBox* extra_check_box(QWidget* parent, const char* name, const char* captio
 
 void TForm1::create_extras() {
   Extras_GroupBox = new QGroupBox(" Extras ", this);
-  place(Extras_GroupBox, "Extras_GroupBox", 312, 368, 169, 81);
+  place(Extras_GroupBox, "Extras_GroupBox", 312, 362, 169, 93);
   WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 21);
   VttSecretDoors_CheckBox =
-      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 40);
-  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 59);
-  WriteVtt_CheckBox->setToolTip("\"Export map as PNG\" and \"Mass\" also write a Universal VTT scene "
-                                "(walls, doors, lights) under the same name");
-  VttSecretDoors_CheckBox->setToolTip("Secret doors become closed doors in the VTT scene instead of walls");
-  Furniture_CheckBox->setToolTip("Symbols for stairs, teleporters, lights, containers, statues and pillars");
+      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 38);
+  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 55);
+  PlayerMap_CheckBox = extra_check_box(Extras_GroupBox, "PlayerMap_CheckBox", "Player map", 72);
 
   Seed_Label = new QLabel(this);
   Seed_Label->setObjectName("Seed_Label");

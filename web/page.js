@@ -75,9 +75,9 @@
   // at hand, the map JSON and the scene (which holds the picture again) are
   // made when first asked for.
   const KINDS = {
-    png: { type: "image/png", make: (map) => map.png() },
-    json: { type: "application/json", make: (map) => map.json() },
-    uvtt: { type: "application/json", make: (map) => map.uvtt() },
+    png: { type: "image/png", extension: "png", make: (map) => map.png() },
+    json: { type: "application/json", extension: "json", make: (map) => map.json() },
+    uvtt: { type: "application/json", extension: "dd2vtt", make: (map) => map.uvtt() },
   };
   let shown = null;  // { map, name, bytes: {kind: Uint8Array} }
 
@@ -98,7 +98,7 @@
     const url = URL.createObjectURL(new Blob([shown.bytes[kind]], { type: KINDS[kind].type }));
     const link = document.createElement("a");
     link.href = url;
-    link.download = `${shown.name}.${kind}`;
+    link.download = `${shown.name}.${KINDS[kind].extension}`;
     document.body.appendChild(link);
     link.click();
     link.remove();

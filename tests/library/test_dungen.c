@@ -222,7 +222,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: test_dungen PROGRAM_FOLDER UNBUILDABLE_FOLDER CATALOGUE\n");
     return 2;
   }
-  CHECK(strlen(dg_version()) > 0, "no version");
+  CHECK(strlen(dg_version()) > 0 && dg_maps_revision() >= 1, "version %s, maps revision %d", dg_version(),
+        dg_maps_revision());
   dg_generator* gen = NULL;
   CHECK(dg_open(argv[1], &gen) == DG_OK, "%s", dg_last_error(NULL));
   if (gen == NULL) return 1;

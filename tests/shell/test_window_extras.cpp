@@ -1,17 +1,20 @@
 // The window's extras: the " Extras " group in the free column space, the
 // VTT scene beside each export, the furniture option, the label naming the
 // seed of the map on show, and "Generate from seed..." on Ctrl+G.
+#include <QInputDialog>
 #include <QTest>
 #include <filesystem>
 
 #include "GAME_Level.h"
+#include "GAME_Dice.h"
 #include "Map_View.h"
+#include "Seed_Commands.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
 
 TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame) {
-  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 368, 169, 81));
+  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 362, 169, 93));
   EXPECT_EQ(form->Extras_GroupBox->title(), " Extras ");
   EXPECT_GE(form->Extras_GroupBox->geometry().top(), form->TabletopOptions_GroupBox->geometry().bottom());
   EXPECT_LT(form->Extras_GroupBox->geometry().bottom(), form->Bevel1->geometry().top());
@@ -20,11 +23,14 @@ TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame
     const char* caption;
   } boxes[] = {{form->WriteVtt_CheckBox, "Also write VTT file"},
                {form->VttSecretDoors_CheckBox, "VTT secret doors"},
-               {form->Furniture_CheckBox, "Furniture"}};
+               {form->Furniture_CheckBox, "Furniture"},
+               {form->PlayerMap_CheckBox, "Player map"}};
   for (const auto& b : boxes) {
     EXPECT_EQ(b.box->text(), b.caption);
     EXPECT_FALSE(b.box->isChecked()) << b.caption << " is off by default";
-    EXPECT_TRUE(form->Extras_GroupBox->contentsRect().contains(b.box->geometry())) << b.caption;
+    const QRect inside = form->Extras_GroupBox->contentsRect(), box = b.box->geometry();
+    EXPECT_TRUE(inside.contains(box)) << b.caption << ": " << box.top() << ".." << box.bottom() << " outside "
+                                      << inside.top() << ".." << inside.bottom();
   }
 }
 
@@ -33,14 +39,16 @@ TEST_F(WindowTest, VttSceneBesideTheExportAndFurnitureRedraws) {
   form->WriteVtt_CheckBox->click();
   press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".png"), 1);
-  EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".uvtt"), 1);
+  EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".dd2vtt"), 1);
   for (const auto& entry : fs::directory_iterator(folder + "Dungeon_Maps")) {
     fs::path twin = entry.path();
-    twin.replace_extension(entry.path().extension() == ".png" ? ".uvtt" : ".png");
+    twin.replace_extension(entry.path().extension() == ".png" ? ".dd2vtt" : ".png");
     EXPECT_TRUE(fs::exists(twin)) << "the same name for both: " << entry.path();
   }
   form->Furniture_CheckBox->click();
   EXPECT_TRUE(map_options.furniture) << "the picture was drawn again with furniture";
+  form->PlayerMap_CheckBox->click();
+  EXPECT_TRUE(map_options.player_map) << "the picture was drawn again as the player's map";
 }
 
 TEST_F(WindowTest, SeedLabelNamesTheMapAndFollowsTheMapView) {
@@ -58,10 +66,12 @@ TEST_F(WindowTest, SeedLabelNamesTheMapAndFollowsTheMapView) {
     EXPECT_EQ(label.width(), view.width()) << grow;
   }
   press(Qt::Key_F8);
-  EXPECT_EQ(form->Seed_Label->text(), "") << "a stepped map is not the map of a seed";
+  EXPECT_EQ(form->Seed_Label->text(), "Step 1, 1 area") << "a stepped map counts its steps and areas";
+  press(Qt::Key_F9);
+  EXPECT_TRUE(form->Seed_Label->text().startsWith("Step 2, ")) << form->Seed_Label->text().toStdString();
 }
 
-TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelChangesNothing) {
+TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelOrEscChangesNothing) {
   Asked asked;
   answer_dialog(asked, "4711");
   press(Qt::Key_G, Qt::ControlModifier);
@@ -72,8 +82,44 @@ TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelChangesNothing) {
   const QString label = form->Seed_Label->text();
   EXPECT_TRUE(label.startsWith("Seed 4711, level ")) << label.toStdString();
 
-  answer_dialog(asked, QString());
+  // Cancel and Esc, with custom settings on (where the same seed would make another map).
+  form->UseCustomSettings_CheckBox->click();
+  for (const bool esc : {false, true}) {
+    const uint32_t seed_before = rand_seed;
+    when_dialog_opens([&asked, esc](QWidget* widget) {
+      auto* dialog = dynamic_cast<QInputDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      asked.initial = dialog->textValue();
+      if (esc)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        dialog->reject();
+    });
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(asked.initial, "4711") << "the dialog offers the seed on show";
+    EXPECT_EQ(form->Seed_Label->text(), label) << (esc ? "Esc" : "Cancel");
+    EXPECT_EQ(rand_seed, seed_before) << "no map was made";
+  }
+
+  // Text that is no seed is refused in the dialog, which stays open.
+  QString refusal;
+  bool still_open = false;
+  when_dialog_opens([&](QWidget* widget) {
+    auto* dialog = dynamic_cast<QInputDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTextValue("abc");
+    dialog->accept();
+    still_open = dialog->isVisible();
+    refusal = dialog->labelText();
+    dialog->reject();
+  });
   press(Qt::Key_G, Qt::ControlModifier);
-  EXPECT_EQ(asked.initial, "4711") << "the dialog offers the seed on show";
+  EXPECT_TRUE(still_open);
+  EXPECT_TRUE(refusal.contains(seed_refusal_text)) << refusal.toStdString();
   EXPECT_EQ(form->Seed_Label->text(), label);
+
+  // A seed made with custom settings says so.
+  answer_dialog(asked, "4711");
+  press(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(form->Seed_Label->text().endsWith(", custom settings")) << form->Seed_Label->text().toStdString();
 }

@@ -25,7 +25,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 WEB, CLI = sys.argv[1], sys.argv[2]
 STYLES = {"0": "Kavrel", "3": "Tabletop RPG white"}
-EXPORT_NAME = re.compile(r"^Map_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(png|json|uvtt)$")
+EXPORT_NAME = re.compile(r"^Map_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(png|json|dd2vtt)$")
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -35,9 +35,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 def native_files(folder, seed, level, style, extra=()):
     """The PNG, map JSON and scene dungeon-cli writes for the map."""
-    paths = {kind: os.path.join(folder, f"{seed}-{level}-{style}.{kind}") for kind in ("png", "json", "uvtt")}
+    paths = {kind: os.path.join(folder, f"{seed}-{level}-{style}.{kind}") for kind in ("png", "json", "dd2vtt")}
     subprocess.run([CLI, "generate", "--seed", str(seed), "--level", str(level), "--style", STYLES[style],
-                    "--png", paths["png"], "--json", paths["json"], "--uvtt", paths["uvtt"], *extra],
+                    "--png", paths["png"], "--json", paths["json"], "--uvtt", paths["dd2vtt"], *extra],
                    check=True, stdout=subprocess.DEVNULL)
     result = {}
     for kind, path in paths.items():
@@ -113,7 +113,7 @@ class WebPage(unittest.TestCase):
                 digest = self.open(f"?seed={seed}&level={level}&style={style}")
                 self.assertEqual(digest, hashlib.sha256(native["png"]).hexdigest())
                 saved = self.downloads(os.path.join(self.files.name, f"{seed}-{level}-{style}"))
-                self.assertEqual(sorted(saved), ["json", "png", "uvtt"])
+                self.assertEqual(sorted(saved), ["dd2vtt", "json", "png"])
                 for kind, (name, data) in saved.items():
                     self.assertRegex(name, EXPORT_NAME)
                     self.assertEqual(data, native[kind], f"{kind} download differs from dungeon-cli's")
