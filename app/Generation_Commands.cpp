@@ -64,16 +64,24 @@ std::string range_error_context(uint32_t map_seed) {
                      current_level.level_index, map_seed, game_data_file_name().c_str(), cause.empty() ? "" : ": ",
                      cause.c_str());
 }
-}  // namespace
 
-bool build_loaded_level(uint32_t map_seed) {
+// Runs a part of the level's creation (returning false when the engine
+// began shutting down) with its range errors told in range_error_context;
+// step mode ends when it succeeds.
+template <class Part>
+bool run_creation(uint32_t map_seed, Part part) {
   try {
-    if (!setup_level(1)) return false;
+    if (!part()) return false;
   } catch (const RangeError&) {
     throw RangeError(range_error_context(map_seed));
   }
   step_mode_active = false;
   return true;
+}
+}  // namespace
+
+bool build_loaded_level(uint32_t map_seed) {
+  return run_creation(map_seed, [] { return setup_level(1); });
 }
 
 bool set_up_loaded_level(uint32_t map_seed) {
@@ -86,6 +94,23 @@ bool build_level(int level) {
   const uint32_t map_seed = rand_seed;
   load_level(level == 0 ? choose_level_index() : level);
   return build_loaded_level(map_seed);
+}
+
+bool begin_stepped_level(int level, uint32_t attempt_seed) {
+  const uint32_t map_seed = rand_seed;
+  load_level(level == 0 ? choose_level_index() : level);
+  return run_creation(map_seed, [&] {
+    if (!enter_destination_level(1)) return false;
+    begin_stepped_creation(1, attempt_seed);
+    return !shutting_down;
+  });
+}
+
+bool finish_stepped_level(uint32_t map_seed) {
+  return run_creation(map_seed, [] {
+    finish_stepped_creation(1);
+    return !shutting_down;
+  });
 }
 
 bool generate_dungeon(int level) {

@@ -48,6 +48,16 @@ bool set_up_loaded_level(uint32_t map_seed);
 // is loaded and built. False when the set-up failed.
 bool build_level(int level);
 
+// build_level(level) made one dig step at a time, from the same rand_seed:
+// the level loaded and set up as far as the start of the dungeon attempt
+// that began with attempt_seed (the creation_seed build_level left), whose
+// steps dig_next_step makes. False when the set-up failed.
+bool begin_stepped_level(int level, uint32_t attempt_seed);
+// The rest of the stepped level: its remaining dig steps and the level's
+// completion, which make the level build_level made. A range error comes
+// back as build_loaded_level's does. False when the engine began shutting down.
+bool finish_stepped_level(uint32_t map_seed);
+
 // "Generate dungeon" without the window: level 0 draws the window's random
 // choice, any other level is taken as given; the level is loaded and set up.
 // False when the set-up failed.

@@ -199,9 +199,30 @@ extern bool level_creation_flag;
 // illegal destination also shuts the engine down) or for a stored level,
 // which this system cannot restore.
 bool setup_level(int depth);
+// setup_level's part before the creation: checks the destination, writes
+// the level left back, copies the destination's record and sets map_size.
+// False after a fatal report or for a stored level.
+bool enter_destination_level(int depth);
 // The creation itself; a failure is a fatal report and leaves the level
 // unassembled (shutting_down is then set).
 void create_level(int depth);
+// One attempt's start: the dig step count zeroed, the seed recorded as
+// current_level.creation_seed, create_dungeon.
+void begin_dig_attempt(int depth);
+// One dig step of the attempt; false (and nothing dug) when the attempt has
+// made its dig_steps, no mark is left or the engine is shutting down.
+bool dig_next_step(int depth);
+// create_level's part after an accepted attempt: finalize_dungeon and the
+// level's assembly, in the game's order.
+void complete_level(int depth);
+// create_level one dig step at a time, for watching a level grow: its head
+// (creation flag, start_level_creation), then the attempt that began with
+// attempt_seed, dug with dig_next_step. With the creation_seed that
+// create_level of the same seed and level left, finish_stepped_creation
+// then completes the very level create_level made.
+void begin_stepped_creation(int depth, uint32_t attempt_seed);
+// The attempt's remaining dig steps and complete_level.
+void finish_stepped_creation(int depth);
 // The head of create_level without the creation flag, for step mode: clock
 // and time fields, the block themes, the per-level catalogue counters.
 void start_level_creation(int depth);

@@ -60,13 +60,8 @@ void choose_block_themes() {
 // One attempt: a new dungeon and its dig steps. Returns the message of a
 // forced area left unbuilt (empty when none is pending).
 std::string dig_attempt(int depth) {
-  dungeon.dig_step = 0;
-  current_level.creation_seed = static_cast<int32_t>(rand_seed);
-  create_dungeon(depth);
-  for (int step = 1; step <= current_level.dungeon.dig_steps; ++step) {
-    if (shutting_down || mark_count() == 0) break;
-    ++dungeon.dig_step;
-    dig_dungeon(depth);
+  begin_dig_attempt(depth);
+  while (dig_next_step(depth)) {
   }
   const int slot = first_pending_force_area();
   if (slot == 0) return {};
@@ -281,12 +276,46 @@ void start_level_creation(int /*depth*/) {
   number_content_candidates(0, true);
 }
 
+void begin_dig_attempt(int depth) {
+  dungeon.dig_step = 0;
+  current_level.creation_seed = static_cast<int32_t>(rand_seed);
+  create_dungeon(depth);
+}
+
+bool dig_next_step(int depth) {
+  if (dungeon.dig_step >= current_level.dungeon.dig_steps || shutting_down || mark_count() == 0) return false;
+  ++dungeon.dig_step;
+  dig_dungeon(depth);
+  return true;
+}
+
 void create_level(int depth) {
   depth = trace_enter(depth, trace_id::create_level);
   const NotedMapWrites noted_writes;
   level_creation_flag = true;
   start_level_creation(depth);
   if (!dig_accepted_dungeon(depth)) return;
+  complete_level(depth);
+}
+
+void begin_stepped_creation(int depth, uint32_t attempt_seed) {
+  depth = trace_enter(depth, trace_id::create_level);
+  level_creation_flag = true;
+  start_level_creation(depth);
+  rand_seed = attempt_seed;
+  begin_dig_attempt(depth);
+}
+
+void finish_stepped_creation(int depth) {
+  depth = trace_enter(depth, trace_id::create_level);
+  const NotedMapWrites noted_writes;
+  while (dig_next_step(depth)) {
+  }
+  if (shutting_down) return;
+  complete_level(depth);
+}
+
+void complete_level(int depth) {
   finalize_dungeon(depth);
   if (shutting_down) return;
   if (dungeon.area_counter == 1) {
@@ -333,6 +362,12 @@ void create_level(int depth) {
 
 bool setup_level(int depth) {
   depth = trace_enter(depth, trace_id::setup_level);
+  if (!enter_destination_level(depth)) return false;
+  create_level(depth);
+  return !shutting_down;
+}
+
+bool enter_destination_level(int depth) {
   // Menus, indicators and game-play lists have nothing to reset here.
   level_setup_flag = true;
   const int destination = engine_state.destination_level;
@@ -357,8 +392,7 @@ bool setup_level(int depth) {
                  true);
     return false;
   }
-  create_level(depth);
-  return !shutting_down;
+  return true;
 }
 
 bool finalize_step_mode_level(int depth) {

@@ -257,6 +257,40 @@ DG_API int dg_map_png(dg_map* map, const dg_options* options, dg_buffer* out);
 DG_API int dg_map_uvtt(dg_map* map, const dg_options* options, dg_buffer* out);
 DG_API void dg_buffer_free(dg_buffer* buffer);
 
+/* Step mode: the level of dg_generate(seed, level) watched as it grows.
+   The generator may try several dungeons before it accepts one; the steps
+   are the dig steps of the accepted one, and dg_steps_finish gives the very
+   map dg_generate gives. Each step adds at most one area; the picture of a
+   step shows the generator's working state (pending marks, the shape being
+   tried) and no grain. Other calls may come between the steps. */
+typedef struct dg_steps dg_steps;
+
+typedef struct dg_step_info {
+  uint32_t size;        /* sizeof(dg_step_info) */
+  int32_t level;        /* the level record being built (the chosen one for level 0) */
+  int32_t step;         /* dig steps made */
+  int32_t step_count;   /* dig steps of the whole dungeon */
+  int32_t area_count;   /* areas built so far */
+  int32_t finished;     /* 1 after dg_steps_finish */
+} dg_step_info;
+
+/* Builds the level once (which tells the dungeon it accepts) and begins it
+   again with no dig step made. options (NULL: the defaults) are those of
+   the pictures and of the finished map. */
+DG_API int dg_steps_begin(dg_generator* generator, uint32_t seed, int level, const dg_options* options,
+                          dg_steps** steps);
+/* One dig step; nothing when all steps are made or the steps are finished. */
+DG_API int dg_steps_next(dg_steps* steps);
+DG_API int dg_steps_info_get(const dg_steps* steps, dg_step_info* info);
+/* The picture of the dungeon as far as it has grown, as PNG bytes; options
+   NULL: those of dg_steps_begin. DG_ERR_ARGUMENT once finished. */
+DG_API int dg_steps_png(dg_steps* steps, const dg_options* options, dg_buffer* out);
+/* The remaining dig steps and the level's completion: *map is the map
+   dg_generate makes of the same seed, level and options. Once only. */
+DG_API int dg_steps_finish(dg_steps* steps, dg_map** map);
+/* Frees the steps; maps made from them stay valid. NULL does nothing. */
+DG_API void dg_steps_free(dg_steps* steps);
+
 /* dg:end */
 
 #ifdef __cplusplus

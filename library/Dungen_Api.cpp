@@ -21,6 +21,13 @@ struct dg_generator {
   std::shared_ptr<GeneratorData> data;
 };
 
+struct dg_steps {
+  std::shared_ptr<GeneratorData> data;
+  SteppedLevel stepped;
+  PictureOptions options;
+  bool finished = false;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -292,6 +299,76 @@ int dg_map_uvtt(dg_map* map, const dg_options* options, dg_buffer* out) {
                                [](const PictureOptions& chosen) { return uvtt_text(chosen.scene); });
   });
 }
+
+int dg_steps_begin(dg_generator* generator, uint32_t seed, int level, const dg_options* options,
+                   dg_steps** steps) {
+  if (steps != nullptr) *steps = nullptr;
+  GeneratorData* data = generator != nullptr ? generator->data.get() : nullptr;
+  return guarded(data, [&] {
+    require(generator != nullptr && steps != nullptr, "the generator or the steps pointer is NULL");
+    require(level >= 0, "the level must be 0 (the random choice) or a level record's number");
+    auto made = std::make_unique<dg_steps>();
+    made->data = generator->data;
+    made->options = picture_options(options);
+    const auto lock = lock_engine();
+    made->stepped = begin_stepped_level_for(*data, seed, level);
+    *steps = made.release();
+    return DG_OK;
+  });
+}
+
+int dg_steps_next(dg_steps* steps) {
+  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+    require(steps != nullptr, "the steps pointer is NULL");
+    if (steps->finished) return DG_OK;
+    const auto lock = lock_engine();
+    step_level_for(*steps->data, steps->stepped);
+    return DG_OK;
+  });
+}
+
+int dg_steps_info_get(const dg_steps* steps, dg_step_info* info) {
+  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+    require(steps != nullptr && info != nullptr, "the steps or the info pointer is NULL");
+    require(info->size >= sizeof(dg_step_info), "the info's size member is smaller than dg_step_info");
+    const SteppedLevel& stepped = steps->stepped;
+    *info = dg_step_info{.size = info->size,
+                         .level = stepped.built.level,
+                         .step = stepped.step,
+                         .step_count = stepped.step_count,
+                         .area_count = stepped.area_count,
+                         .finished = steps->finished ? 1 : 0};
+    return DG_OK;
+  });
+}
+
+int dg_steps_png(dg_steps* steps, const dg_options* options, dg_buffer* out) {
+  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+    require(steps != nullptr && out != nullptr, "the steps or the buffer is NULL");
+    require(!steps->finished, "the steps are finished: the map has the picture");
+    *out = dg_buffer{nullptr, 0};
+    const PictureOptions chosen = options != nullptr ? picture_options(options) : steps->options;
+    const auto lock = lock_engine();
+    draw_stepped_picture(*steps->data, steps->stepped, chosen.map, chosen.size);
+    return give_bytes(png_bytes(export_picture).view(), out);
+  });
+}
+
+int dg_steps_finish(dg_steps* steps, dg_map** map) {
+  if (map != nullptr) *map = nullptr;
+  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+    require(steps != nullptr && map != nullptr, "the steps or the map pointer is NULL");
+    require(!steps->finished, "the steps are finished already");
+    const auto lock = lock_engine();
+    const SteppedLevel& stepped = steps->stepped;
+    const BuiltLevel built = finish_stepped_level_for(*steps->data, steps->stepped);
+    steps->finished = true;
+    *map = snapshot_held_level(steps->data, stepped.seed, stepped.asked_level, built, steps->options).release();
+    return DG_OK;
+  });
+}
+
+void dg_steps_free(dg_steps* steps) { delete steps; }
 
 void dg_buffer_free(dg_buffer* buffer) {
   if (buffer == nullptr) return;

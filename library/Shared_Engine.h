@@ -67,3 +67,34 @@ void hold_level(GeneratorData& data, const BuiltLevel& built, uint32_t seed, int
 // the map size) with options, from the random state after the build, onto
 // export_picture.
 void draw_held_picture(const BuiltLevel& built, const MapOptions& options, int size);
+
+// A level watched as it grows: built once as build_level_for builds it,
+// which tells the dungeon attempt it accepted, then begun again from that
+// attempt and dug one step at a time.
+struct SteppedLevel {
+  uint64_t id = 0;           // which beginning; the engine holds the steps of the last one
+  uint32_t seed = 0;
+  int asked_level = 0;
+  BuiltLevel built;          // the direct build, which the finished steps must match
+  uint32_t attempt_seed = 0;
+  int step_count = 0;        // dig steps of the accepted attempt
+  int step = 0;              // dig steps made
+  int area_count = 0;        // areas built after them
+};
+
+// The level of seed and level (as build_level_for), begun again for
+// stepping: no dig step made yet.
+SteppedLevel begin_stepped_level_for(GeneratorData& data, uint32_t seed, int level);
+
+// One more dig step of stepped (nothing when all are made); the engine is
+// made to hold stepped's steps first when another build came since.
+void step_level_for(GeneratorData& data, SteppedLevel& stepped);
+
+// Draws the picture of the stepped dungeon as far as it has grown, with the
+// generator's working state, at size with options onto export_picture,
+// without a draw of the random generator the steps go on from.
+void draw_stepped_picture(GeneratorData& data, SteppedLevel& stepped, const MapOptions& options, int size);
+
+// The remaining dig steps and the level's completion: the engine then holds
+// the level of the direct build, which the result names as build_level_for's does.
+BuiltLevel finish_stepped_level_for(GeneratorData& data, SteppedLevel& stepped);

@@ -1,7 +1,8 @@
 // The page: reads the controls and the address, builds the map through the
-// generator module, shows the picture at the screen's device pixels, offers
-// the downloads under the desktop's export names and keeps the seed and the
-// options in the address so that a link reproduces the map.
+// generator module (at once, or step by step as an animation), shows the
+// picture at the screen's device pixels, offers the downloads under the
+// desktop's export names and keeps the seed and the options in the address
+// so that a link reproduces the map.
 (function () {
   "use strict";
 
@@ -125,37 +126,133 @@
     bitmap.close();
   }
 
-  async function generate() {
-    if (!generator) return;
+  // Seed and level from the form; null (and said why) for a seed that is
+  // no whole number of 32 bits.
+  function askedMap() {
     const seedText = $("seed").value.trim();
     if (!validSeed(seedText)) {
       say("The seed is a whole number from 0 to 4294967295.", true);
+      return null;
+    }
+    return { seed: Number(seedText), level: Number($("level").value) };
+  }
+
+  // Shows a finished map with its downloads, its digest and its address.
+  async function present(map, seed, started) {
+    let png;
+    try {
+      png = map.png();
+    } catch (error) {
+      map.free();
+      throw error;
+    }
+    const took = performance.now() - started;
+    const info = map.info();
+    show(map, exportName(new Date()), png);
+    writeAddress(seed);
+    await showPicture(png);
+    $("caption").textContent = `Seed ${seed}, level ${info.level}: ${info.areas} areas, ` +
+                               `${info.width} x ${info.height} cells`;
+    $("png-sha256").textContent = await sha256Hex(png);
+    say(`Map made in ${Math.round(took)} ms.`);
+  }
+
+  // Runs an action of the page; a failure is said and ends step mode.
+  async function guarded(action) {
+    try {
+      await action();
+    } catch (error) {
+      stopStepping();
+      say(String(error.message || error), true);
+    }
+  }
+
+  async function generate() {
+    if (!generator) return;
+    stopStepping();
+    const asked = askedMap();
+    if (!asked) return;
+    say("Building the dungeon…");
+    await guarded(async () => {
+      const started = performance.now();
+      await present(generator.generate(asked.seed, asked.level, mapOptions()), asked.seed, started);
+    });
+  }
+
+  // Step mode: the map of the seed grows one dig step at a time, each step
+  // drawn with the generator's working state; played, paused, stepped by
+  // hand, or finalized at once into the very map "Generate dungeon" makes.
+  const STEP_INTERVAL_MS = 120;
+  let stepping = null;  // { steps, seed, playing }
+
+  function showStepButtons() {
+    $("step-play").textContent = stepping && stepping.playing ? "Pause" : "Play";
+  }
+
+  function stopStepping() {
+    if (!stepping) return;
+    stepping.playing = false;
+    stepping.steps.free();
+    stepping = null;
+    showStepButtons();
+  }
+
+  // Begins the map of the form's seed and level with no dig step made; the
+  // map on show gives up its downloads and digest, which belong to finished maps.
+  function beginSteps() {
+    const asked = askedMap();
+    if (!asked) return false;
+    stopStepping();
+    stepping = { steps: generator.steps(asked.seed, asked.level, mapOptions()), seed: asked.seed, playing: false };
+    if (shown) shown.map.free();
+    shown = null;
+    for (const kind in KINDS) $("download-" + kind).classList.add("disabled");
+    $("png-sha256").textContent = "";
+    writeAddress(asked.seed);
+    return true;
+  }
+
+  // One dig step, drawn; false when it was the last.
+  async function step() {
+    if (!stepping && !beginSteps()) return false;
+    const { steps, seed } = stepping;
+    steps.next();
+    const info = steps.info();
+    await showPicture(steps.png());
+    $("caption").textContent = `Seed ${seed}, level ${info.level}: step ${info.step} of ${info.stepCount}, ` +
+                               `${info.areas} areas`;
+    say("Step mode: Play, Step or Finalize.");
+    return info.step < info.stepCount;
+  }
+
+  async function finalize() {
+    if (!stepping && !beginSteps()) return;
+    const { steps, seed } = stepping;
+    const started = performance.now();
+    const map = steps.finish();
+    stopStepping();
+    await present(map, seed, started);
+  }
+
+  // Play steps until paused or grown, then finalizes; Pause while playing.
+  async function playOrPause() {
+    if (stepping && stepping.playing) {
+      stepping.playing = false;
+      showStepButtons();
       return;
     }
-    const seed = Number(seedText);
-    const level = Number($("level").value);
-    say("Building the dungeon…");
-    try {
+    if (!stepping && !beginSteps()) return;
+    const playing = stepping;
+    playing.playing = true;
+    showStepButtons();
+    while (playing.playing && stepping === playing) {
       const started = performance.now();
-      const map = generator.generate(seed, level, mapOptions());
-      let png;
-      try {
-        png = map.png();
-      } catch (error) {
-        map.free();
-        throw error;
+      if (!(await step())) {
+        await finalize();
+        return;
       }
-      const took = performance.now() - started;
-      const info = map.info();
-      show(map, exportName(new Date()), png);
-      writeAddress(seed);
-      await showPicture(png);
-      $("caption").textContent = `Seed ${seed}, level ${info.level}: ${info.areas} areas, ` +
-                                 `${info.width} x ${info.height} cells`;
-      $("png-sha256").textContent = await sha256Hex(png);
-      say(`Map made in ${Math.round(took)} ms.`);
-    } catch (error) {
-      say(String(error.message || error), true);
+      const rest = STEP_INTERVAL_MS - (performance.now() - started);
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, rest)));
     }
   }
 
@@ -176,6 +273,13 @@
         $("new-seed").click();
       }
     });
+    $("step-play").addEventListener("click", () => guarded(playOrPause));
+    $("step").addEventListener("click", () => guarded(async () => {
+      if (stepping) stepping.playing = false;
+      showStepButtons();
+      await step();
+    }));
+    $("step-finalize").addEventListener("click", () => guarded(finalize));
     for (const kind in KINDS) {
       $("download-" + kind).addEventListener("click", (event) => {
         event.preventDefault();
@@ -201,8 +305,7 @@
         say("The generator could not be started: " + (error.message || error), true);
         return;
       }
-      $("generate").disabled = false;
-      $("new-seed").disabled = false;
+      for (const id of ["generate", "new-seed", "step-play", "step", "step-finalize"]) $(id).disabled = false;
       await generate();
     };
     document.body.appendChild(script);

@@ -2,7 +2,8 @@
  * maps agree with the seed catalogue of the command line, bad arguments
  * give their codes and messages, a level that cannot be built is an error
  * after which the next call works, a map outlives later generations and
- * its generator, and the library leaves the data folders as they were.
+ * its generator, step mode ends in the map of the seed, and the library
+ * leaves the data folders as they were.
  *
  * Arguments: the program folder, a program folder whose level 3 cannot be
  * built, the seed catalogue file. */
@@ -181,6 +182,75 @@ static void a_map_outlives_later_generations(const char* folder) {
   dg_map_free(second);
 }
 
+static int same_bytes(const dg_buffer* a, const dg_buffer* b) {
+  return a->length == b->length && memcmp(a->data, b->data, a->length) == 0;
+}
+
+/* Step mode ends in the map of the seed. Each seed is stepped some way
+   (none, part, all), with pictures of the working state and another
+   generation between the steps (the steps are then made again), and
+   finished: the map has dg_generate's digest, picture and JSON. */
+static void steps_end_in_the_map_of_the_seed(dg_generator* gen) {
+  dg_options options;
+  dg_options_init(&options);
+  options.picture_size = 256;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    const int level = seed <= 8 ? 0 : (int[]){3, 4, 6, 8}[seed % 4];
+    dg_map *direct = NULL, *stepped = NULL, *other = NULL;
+    dg_steps* steps = NULL;
+    dg_buffer png_direct, png_stepped, json_direct, json_stepped, working;
+    CHECK(dg_generate(gen, seed, level, &options, &direct) == DG_OK, "%s", dg_last_error(gen));
+    CHECK(dg_steps_begin(gen, seed, level, &options, &steps) == DG_OK, "%s", dg_last_error(gen));
+    if (direct == NULL || steps == NULL) continue;
+    dg_step_info info = {sizeof info};
+    CHECK(dg_steps_info_get(steps, &info) == DG_OK && info.step == 0 && info.area_count == 0 && info.step_count > 0 &&
+              info.level == info_of(direct).level && !info.finished,
+          "seed %u: begun at step %d of %d, %d areas, level %d", seed, info.step, info.step_count, info.area_count,
+          info.level);
+    const int wanted = (int)(seed % 3) * info.step_count / 2;  /* none, half, all */
+    for (int step = 1; step <= wanted; ++step) {
+      CHECK(dg_steps_next(steps) == DG_OK, "%s", dg_last_error(gen));
+      if (step == wanted / 2 && seed % 2 == 0) {
+        CHECK(dg_generate(gen, seed + 1000, 0, NULL, &other) == DG_OK, "%s", dg_last_error(gen));
+        dg_map_free(other);
+      }
+      if (step == 1 || step == wanted) {
+        CHECK(dg_steps_png(steps, NULL, &working) == DG_OK && working.length > 8 &&
+                  memcmp(working.data, "\x89PNG", 4) == 0,
+              "seed %u step %d: %s", seed, step, dg_last_error(gen));
+        dg_buffer_free(&working);
+      }
+    }
+    const int areas_before = info.area_count;
+    dg_steps_info_get(steps, &info);
+    CHECK(info.step == wanted && (wanted == 0 || info.area_count > areas_before), "seed %u: step %d of %d, %d areas",
+          seed, info.step, wanted, info.area_count);
+    CHECK(dg_steps_finish(steps, &stepped) == DG_OK, "seed %u: %s", seed, dg_last_error(gen));
+    dg_steps_info_get(steps, &info);
+    if (stepped == NULL) {
+      dg_steps_free(steps);
+      dg_map_free(direct);
+      continue;
+    }
+    CHECK(info.finished && info.step == info.step_count, "seed %u: finished at step %d of %d", seed, info.step,
+          info.step_count);
+    CHECK(dg_steps_finish(steps, &other) == DG_ERR_ARGUMENT && other == NULL, "finished twice");
+    CHECK(dg_steps_png(steps, NULL, &working) == DG_ERR_ARGUMENT, "a working picture after the finish");
+    dg_steps_free(steps);
+    CHECK(info_of(stepped).digest == info_of(direct).digest, "seed %u level %d: the stepped map differs", seed, level);
+    dg_map_png(direct, NULL, &png_direct);
+    dg_map_png(stepped, NULL, &png_stepped);
+    dg_map_json(direct, &json_direct);
+    dg_map_json(stepped, &json_stepped);
+    CHECK(same_bytes(&png_direct, &png_stepped) && same_bytes(&json_direct, &json_stepped),
+          "seed %u level %d: the stepped map's picture or JSON differs", seed, level);
+    dg_buffer* buffers[] = {&png_direct, &png_stepped, &json_direct, &json_stepped};
+    for (size_t i = 0; i < 4; ++i) dg_buffer_free(buffers[i]);
+    dg_map_free(direct);
+    dg_map_free(stepped);
+  }
+}
+
 /* The names in a folder and its Data folder, sorted into one text. */
 static void folder_listing(const char* folder, char* out, size_t size) {
   out[0] = 0;
@@ -229,6 +299,7 @@ int main(int argc, char** argv) {
   if (gen == NULL) return 1;
   maps_match_the_catalogue(gen, argv[3]);
   bad_arguments_are_refused(gen);
+  steps_end_in_the_map_of_the_seed(gen);
   dg_close(gen);
   a_map_outlives_later_generations(argv[1]);
   a_failed_build_is_an_error_and_the_next_call_works(argv[2]);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium against dungeon-cli: the page's PNG
 SHA-256 and its downloads must be the desktop's files, byte for byte, an
-address with ?seed= must give the map again, the page must work offline once
-opened, and a browser without WebAssembly must be told so.
+address with ?seed= must give the map again, step mode must end in the map
+of the seed, the page must work offline once opened, and a browser without
+WebAssembly must be told so.
 
     test_page.py WEB_FOLDER DUNGEON_CLI
 """
@@ -135,6 +136,21 @@ class WebPage(unittest.TestCase):
         self.assertNotEqual(self.digest_after(typed), typed, "F5 makes a map of a new seed")
         self.browser.get(address)
         self.assertEqual(self.digest_after(None), typed)
+
+    def test_step_mode_ends_in_the_map_of_the_seed(self):
+        direct = self.open("?seed=4711&level=6")
+        caption = self.browser.find_element(By.ID, "caption")
+        for button in ("step", "step", "step-play"):
+            self.browser.find_element(By.ID, button).click()
+        WebDriverWait(self.browser, 30).until(lambda _: re.search(r"step ([5-9]|\d\d+) of", caption.text))
+        self.browser.find_element(By.ID, "step-play").click()  # pause
+        paused = caption.text
+        self.assertEqual(self.browser.find_element(By.ID, "png-sha256").text, "", "a growing map has no digest")
+        self.browser.find_element(By.ID, "step").click()
+        WebDriverWait(self.browser, 30).until(lambda _: caption.text != paused)
+        self.assertRegex(caption.text, r"^Seed 4711, level 6: step \d+ of \d+, \d+ areas$")
+        self.browser.find_element(By.ID, "step-finalize").click()
+        self.assertEqual(self.digest_after(None), direct)
 
     def test_a_browser_without_webassembly_is_told_so(self):
         script = self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
