@@ -54,7 +54,7 @@ fi
 if [ ! -e "$dir/libdeflate.stamp" ]; then
   # The PNG writer's compressor; its own Makefile builds the static library.
   source=$(unpack libdeflate-dev)
-  (cd "$source" && emmake make -j "${JOBS:-2}" CC=emcc AR=emar CFLAGS="-O2" libdeflate.a >/dev/null 2>&1 &&
+  (cd "$source" && emmake make -j "${JOBS:-2}" CC=emcc AR=emar CFLAGS="-O3 -msimd128" libdeflate.a >/dev/null 2>&1 &&
    install -D -m 644 libdeflate.a "$prefix/lib/libdeflate.a" && install -D -m 644 libdeflate.h "$prefix/include/libdeflate.h")
   touch "$dir/libdeflate.stamp"
 fi

@@ -256,6 +256,14 @@
     }
   }
 
+  // WebAssembly with the SIMD instructions the module's PNG code uses:
+  // a module of one function that makes a vector validates.
+  function runsTheModule() {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.validate !== "function") return false;
+    const probe = Uint8Array.from(atob("AGFzbQEAAAABBQFgAAF7AwIBAAoKAQgAQQD9D/1iCw"), (c) => c.charCodeAt(0));
+    return WebAssembly.validate(probe);
+  }
+
   function start() {
     readAddress();
     form.addEventListener("submit", (event) => {
@@ -289,9 +297,9 @@
     form.addEventListener("change", (event) => {
       if (event.target.id !== "seed") generate();
     });
-    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-      say("This browser cannot run WebAssembly (or has it switched off), which the generator needs. " +
-          "Please open the page in a current browser.", true);
+    if (!runsTheModule()) {
+      say("This browser cannot run WebAssembly with its vector (SIMD) instructions, or has it switched off, " +
+          "which the generator needs. Please open the page in a current browser.", true);
       return;
     }
     const script = document.createElement("script");
