@@ -3,6 +3,7 @@
 #include "Desktop_Shell.h"
 #include "Files.h"
 #include "GAME_Global.h"
+#include "Map_Key_Export.h"
 #include "Uvtt_Export.h"
 
 std::string export_map_as_png(WindowState& state) {
@@ -11,6 +12,8 @@ std::string export_map_as_png(WindowState& state) {
   // The scene carries the picture just written, not a second drawing of it.
   if (!path.empty() && state.write_uvtt)
     write_uvtt(uvtt_name_beside(path), export_picture, {.secret_doors_as_portals = state.uvtt_secret_doors});
+  if (!path.empty() && state.write_key)
+    write_map_key(key_name_beside(path), path, export_picture.width(), state.map_seed);
   return path;
 }
 

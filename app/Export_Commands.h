@@ -10,7 +10,8 @@
 // the selected export size into the export folder (created when missing)
 // under "Map_YYYY-MM-DD_hh-mm-ss.png" (then "_2", "_3", ... within one
 // second); with "Also write VTT file" the Universal VTT scene of the same
-// picture beside it under the same name (".uvtt"). Returns the PNG written,
+// picture beside it under the same name (".uvtt"); with "Also write key" the
+// map key page beside it (".html"). Returns the PNG written,
 // "" when there is no map yet (no folder is created then) or the folder
 // cannot be made. Throws FileWriteError when a file cannot be written.
 std::string export_map_as_png(WindowState& state);

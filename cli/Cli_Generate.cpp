@@ -10,8 +10,10 @@
 #include <string>
 
 #include "Ascii_Map.h"
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "Cli_Session.h"
+#include "Dungeon_Book.h"
+#include "Dungeon_Levels.h"
 #include "Files.h"
 #include "GAME_Dice.h"
 #include "GAME_Global.h"
@@ -19,6 +21,7 @@
 #include "GAME_Map.h"
 #include "Generate_Dungeon.h"
 #include "Map_Export.h"
+#include "Map_Key_Export.h"
 #include "Map_View.h"
 #include "Mass_Run.h"
 #include "Png_Pipeline.h"
@@ -32,8 +35,7 @@ namespace {
 // nearest multiple of the map size, said once on stderr per size and map size.
 int picture_size_for_map(int asked) {
   if (asked % map_size == 0) return asked;
-  const int cells = std::max(1, (asked + map_size / 2) / map_size);
-  const int size = std::min(cells, largest_picture_size / map_size) * map_size;
+  const int size = std::min(picture_side_for_map(asked, map_size), largest_picture_size / map_size * map_size);
   static std::string said;
   const std::string note = format_text("picture size %d is not a multiple of the map size %d; the picture is %d x %d",
                                        asked, map_size, size, size);
@@ -52,9 +54,11 @@ int area_total() {
 std::string json_beside(const std::string& png) { return name_beside(png, ".json"); }
 
 // Writes the current map as asked; returns the files written. map_seed is
-// the random seed the map was built from. The picture is drawn once, so a
-// scene's image is the PNG's picture even with grain.
-std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
+// the random seed the map was built from, dungeon_seed that of the dungeon
+// it is a level of. The picture is drawn once, so a scene's image is the
+// PNG's picture even with grain.
+std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed,
+                          std::optional<uint32_t> dungeon_seed) {
   const int size = picture_size_for_map(options.size);
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
@@ -74,7 +78,7 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
     note(options.ascii_file);
   }
   if (!options.json_file.empty()) {
-    write_output_file(options.json_file, map_json_text(map_seed));
+    write_output_file(options.json_file, map_json_text(map_seed, dungeon_seed));
     note(options.json_file);
   }
   if (written.empty()) {
@@ -83,12 +87,16 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
     note(png);
   }
   if (options.json_beside) {
-    write_whole_file(json_beside(png), map_json_text(map_seed));
+    write_whole_file(json_beside(png), map_json_text(map_seed, dungeon_seed));
     note(json_beside(png));
   }
   if (options.uvtt_beside) {
     write_uvtt(uvtt_name_beside(png), export_picture, scene);
     note(uvtt_name_beside(png));
+  }
+  if (!options.key_file.empty()) {
+    write_map_key(options.key_file, png, size, map_seed, dungeon_seed);
+    note(options.key_file);
   }
   return written;
 }
@@ -97,7 +105,7 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
 // it): those files are written by the overlapped PNG writer.
 bool writes_dated_pngs_only(const GenerateOptions& options) {
   return options.png_file.empty() && options.ascii_file.empty() && options.json_file.empty() &&
-         options.uvtt_file.empty() && !options.uvtt_beside;
+         options.uvtt_file.empty() && !options.uvtt_beside && options.key_file.empty();
 }
 
 // Draws the current map and hands its dated PNG (and the JSON beside it) to
@@ -119,6 +127,22 @@ void write_dated_png(const GenerateOptions& options, const std::string& folder, 
 }
 
 int generate_maps(const GenerateOptions& options);
+
+// --dungeon-seed S --level L: level L of that dungeon, built as the dungeon
+// builds it (its own seed, its arrival), written as asked.
+int generate_dungeon_level(const GenerateOptions& options, uint32_t dungeon_seed) {
+  std::ostream& progress = options.ascii_file == "-" || options.json_file == "-" ? std::cerr : std::cout;
+  const uint32_t seed = dungeon_level_seed(dungeon_seed, options.level);
+  progress << "dungeon seed " << dungeon_seed << ", level seed " << seed << "\n";
+  if (!level_in_data(options.level)) return fail(format_text("level %d is not in the game data", options.level));
+  map_options = options.map;
+  if (!build_dungeon_level(dungeon_seed, options.level))
+    return fail(engine_reason("the dungeon could not be generated"));
+  const std::string folder = options.folder.empty() ? export_folder() : as_folder(options.folder);
+  const std::string written = write_outputs(options, folder, seed, dungeon_seed);
+  progress << "map 1: level " << options.level << ", " << area_total() << " areas -> " << written << std::endl;
+  return 0;
+}
 
 // --jobs N: job i (0..N-1) is a process of its own that runs as
 // "generate --seed <seed + i> --count <its share>" would, the count shared
@@ -156,6 +180,7 @@ int run_jobs(const GenerateOptions& options, uint32_t seed) {
 // Builds and writes the maps of a started engine: the window's mass loop
 // without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
+  if (options.dungeon_seed) return generate_dungeon_level(options, *options.dungeon_seed);
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
   if (options.jobs > 1) return run_jobs(options, seed);
   rand_seed = seed;
@@ -185,7 +210,7 @@ int generate_maps(const GenerateOptions& options) {
     }
     // state.map_seed is the generator's whole state before this map:
     // "--seed map_seed" with the same --level rebuilds it on its own.
-    const std::string written = write_outputs(options, folder, state.map_seed);
+    const std::string written = write_outputs(options, folder, state.map_seed, std::nullopt);
     progress << "map " << number << ": level " << int(current_level.level_index) << ", " << area_total()
               << " areas -> " << written << std::endl;
     return true;

@@ -88,16 +88,16 @@ void draw_wall_band_layer(Picture& target, Color fill, int cs, int t) {
   draw_wall_bands(target, cs, t);
 }
 
-// Numbers the non-corridor areas 1, 2, ... in table order at their centres.
+// Writes each area's picture number (area_picture_numbers) at its centre.
 void draw_area_numbers(Picture& target, int style, int cs) {
   target.brush.clear = true;
   target.font.name = "Verdana";
   target.font.height = area_number_font_height(target.height());
-  int n = 0;
+  const std::vector<int> numbers = area_picture_numbers();
   for (int i = 1; i <= areas.highest(); ++i) {
     const AreaRecord& area = areas[i];
-    if (area.kind == 0 || area.kind == area_kind::corridor) continue;
-    const std::string label = std::to_string(++n);
+    if (numbers[static_cast<size_t>(i)] == 0) continue;
+    const std::string label = std::to_string(numbers[static_cast<size_t>(i)]);
     const TextSize size = text_size(target, label);
     const int x = (area.centre_x - 1) * cs + cs / 2 - size.width / 2;
     const int y = (area.centre_y - 1) * cs + cs / 2 - size.height / 2;
@@ -122,6 +122,16 @@ void draw_step_marker(Picture& target, int style, int cs) {
 }
 
 }  // namespace
+
+std::vector<int> area_picture_numbers() {
+  std::vector<int> numbers(static_cast<size_t>(areas.highest()) + 1, 0);
+  int n = 0;
+  for (int i = 1; i <= areas.highest(); ++i) {
+    const int kind = areas[i].kind;
+    if (kind != 0 && kind != area_kind::corridor) numbers[static_cast<size_t>(i)] = ++n;
+  }
+  return numbers;
+}
 
 int flavour_wall_thickness(int cell_size) { return clamp_low_first(cell_size / 2 + 1, 4, cell_size); }
 int line_wall_thickness(int cell_size) { return clamp_low_first(cell_size / 4, 2, cell_size); }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -65,6 +66,10 @@ void TForm1::install_hooks() {
                               QLineEdit::Normal, QString::fromStdString(initial), &accepted);
     return accepted ? answer.toStdString() : initial;
   };
+  state.hooks.ask_folder = [this](const std::string& caption, const std::string& initial) {
+    return QFileDialog::getExistingDirectory(this, QString::fromStdString(caption), QString::fromStdString(initial))
+        .toStdString();
+  };
   set_desktop_opener([](const std::string& item, const std::string&) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(item)));
   });
@@ -85,6 +90,7 @@ void TForm1::read_controls() {
   options.furniture = Furniture_CheckBox->isChecked();
   state.write_uvtt = WriteVtt_CheckBox->isChecked();
   state.uvtt_secret_doors = VttSecretDoors_CheckBox->isChecked();
+  state.write_key = WriteKey_CheckBox->isChecked();
   state.export_size_index = ExportSize_RadioGroup->item_index();
   state.mass_count = Number_UpDown->position();
   state.use_custom_settings = UseCustomSettings_CheckBox->isChecked();
