@@ -35,7 +35,6 @@ std::vector<std::string> write_level_files(const DungeonBookOptions& options, in
                                            const Json& map) {
   const std::string stem = level_file_stem(level, options.last_level);
   std::vector<std::string> files;
-  map_options = options.map;
   write_map_png(options.folder + stem + ".png", picture_size);
   files.push_back(stem + ".png");
   // The player's picture (stem + "-player.png") joins the files here.
@@ -139,15 +138,18 @@ DungeonBookResult write_dungeon_book(const DungeonBookOptions& options, const Af
   if (!ensure_folder(options.folder)) throw FileWriteError("Could not create the folder \"" + options.folder + "\"");
   DungeonBookResult result;
   std::vector<BuiltLevel> built;
+  // The raster is drawn while the level is set up: the style is set first.
+  map_options = options.map;
   for (int level = options.first_level; level <= options.last_level; ++level) {
-    if (!build_dungeon_level(options.seed, level)) {
+    const std::optional<uint32_t> level_seed = build_dungeon_level(options.seed, level);
+    if (!level_seed) {
       result.failed = true;
       result.failed_level = level;
       break;
     }
     BuiltLevel entry;
     entry.picture_size = picture_side_for_map(options.picture_size, map_size);
-    entry.map = map_json(dungeon_level_seed(options.seed, level), options.seed);
+    entry.map = map_json(*level_seed, options.seed);
     std::vector<std::string> files = write_level_files(options, level, entry.picture_size, entry.map);
     entry.map.erase("cells");
     entry.facts = dungeon_level_from_map(entry.map, files);

@@ -132,12 +132,12 @@ int generate_maps(const GenerateOptions& options);
 // builds it (its own seed, its arrival), written as asked.
 int generate_dungeon_level(const GenerateOptions& options, uint32_t dungeon_seed) {
   std::ostream& progress = options.ascii_file == "-" || options.json_file == "-" ? std::cerr : std::cout;
-  const uint32_t seed = dungeon_level_seed(dungeon_seed, options.level);
-  progress << "dungeon seed " << dungeon_seed << ", level seed " << seed << "\n";
+  progress << "dungeon seed " << dungeon_seed << "\n";
   if (!level_in_data(options.level)) return fail(format_text("level %d is not in the game data", options.level));
   map_options = options.map;
-  if (!build_dungeon_level(dungeon_seed, options.level))
-    return fail(engine_reason("the dungeon could not be generated"));
+  const std::optional<uint32_t> built = build_dungeon_level(dungeon_seed, options.level);
+  if (!built) return fail(engine_reason("the dungeon could not be generated"));
+  const uint32_t seed = *built;
   const std::string folder = options.folder.empty() ? export_folder() : as_folder(options.folder);
   const std::string written = write_outputs(options, folder, seed, dungeon_seed);
   progress << "map 1: level " << options.level << ", " << area_total() << " areas -> " << written << std::endl;

@@ -17,12 +17,12 @@ QCheckBox* extra_check_box(QWidget* parent, const char* name, const char* captio
 
 void TForm1::create_extras() {
   Extras_GroupBox = new QGroupBox(" Extras ", this);
-  place(Extras_GroupBox, "Extras_GroupBox", 312, 368, 169, 86);
-  WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 19);
+  place(Extras_GroupBox, "Extras_GroupBox", 312, 368, 169, 88);
+  WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 21);
   VttSecretDoors_CheckBox =
-      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 35);
-  WriteKey_CheckBox = extra_check_box(Extras_GroupBox, "WriteKey_CheckBox", "Also write key", 51);
-  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 67);
+      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 37);
+  WriteKey_CheckBox = extra_check_box(Extras_GroupBox, "WriteKey_CheckBox", "Also write key", 53);
+  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 69);
   WriteVtt_CheckBox->setToolTip("\"Export map as PNG\" and \"Mass\" also write a Universal VTT scene "
                                 "(walls, doors, lights) under the same name");
   WriteKey_CheckBox->setToolTip("\"Export map as PNG\" and \"Mass\" also write the map key, an HTML page with "

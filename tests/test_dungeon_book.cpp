@@ -16,7 +16,9 @@
 #include "Dungeon_Levels.h"
 #include "Dungeon_Links.h"
 #include "GAME_File.h"
+#include "GAME_Global.h"
 #include "Map_Json.h"
+#include "Map_View.h"
 #include "cli_run.h"
 #include "shipped_data.h"
 
@@ -241,6 +243,8 @@ TEST_F(DungeonBookTest, BookOfTwelveLevelsLinksEveryPortalAndRebuildsLevelByLeve
   options.seed = seed;
   options.folder = scratch.path("book/");
   options.picture_size = 640;
+  options.map.style = style_white;
+  options.map.furniture = true;
   std::vector<int> built;
   const DungeonBookResult result = write_dungeon_book(options, [&built](int level, const std::vector<std::string>& files) {
     built.push_back(level);
@@ -268,14 +272,16 @@ TEST_F(DungeonBookTest, BookOfTwelveLevelsLinksEveryPortalAndRebuildsLevelByLeve
 
   // A level built on its own, after another, is the book's level.
   ASSERT_TRUE(build_dungeon_level(seed, 9));
-  ASSERT_TRUE(build_dungeon_level(seed, 5));
-  EXPECT_EQ(map_json_text(dungeon_level_seed(seed, 5), seed), read_text_file(options.folder + "level-05.json"));
+  const std::optional<uint32_t> level_seed = build_dungeon_level(seed, 5);
+  ASSERT_TRUE(level_seed);
+  EXPECT_EQ(*level_seed, dungeon_level_seed(seed, 5));
+  EXPECT_EQ(map_json_text(*level_seed, seed), read_text_file(options.folder + "level-05.json"));
 
   // The command line: a slice of the dungeon is the same dungeon, and
   // "generate --dungeon-seed" rebuilds a level's files byte for byte.
-  const CliRun slice = scratch.run("dungeon --seed 7 --levels 11-12 --size 640 --folder '" + scratch.path("slice") + "'");
+  const CliRun slice = scratch.run("dungeon --seed 7 --levels 11-12 --size 640 --style 3 --furniture --folder '" + scratch.path("slice") + "'");
   ASSERT_EQ(slice.exit_code, 0) << slice.err;
-  const CliRun one = scratch.run("generate --dungeon-seed 7 --level 12 --size 640 --png '" + scratch.path("one.png") +
+  const CliRun one = scratch.run("generate --dungeon-seed 7 --level 12 --size 640 --style 3 --furniture --png '" + scratch.path("one.png") +
                                  "' --json '" + scratch.path("one.json") + "' --uvtt '" + scratch.path("one.uvtt") + "'");
   ASSERT_EQ(one.exit_code, 0) << one.err;
   for (const char* extension : {".png", ".json", ".uvtt"}) {
@@ -288,19 +294,29 @@ TEST_F(DungeonBookTest, BookOfTwelveLevelsLinksEveryPortalAndRebuildsLevelByLeve
   EXPECT_EQ(slice_index.at("links").at(0).at("to").at("kind"), "not_built") << "level 11's way up leads to level 10";
 }
 
-TEST_F(DungeonBookTest, TwoMoreSeedsLinkEveryPortal) {
-  for (const uint32_t seed : {2024u, 99999u}) {
+// Seed 2 is one whose level 11 finds no place for its arrival stairs on the
+// first attempt: the level comes from the next seed, and nobody is told.
+TEST_F(DungeonBookTest, TwoMoreSeedsLinkEveryPortalAndAFailedArrivalIsBuiltAgain) {
+  std::vector<std::string> shown;
+  const MessageBoxHandler kept = installed_message_box_handler();
+  set_message_box_handler([&shown](const std::string& text) { shown.push_back(text); });
+  for (const uint32_t seed : {2u, 99999u}) {
     std::map<int, Json> levels;
     std::vector<DungeonLevel> facts;
     for (int level = 1; level <= 12; ++level) {
-      ASSERT_TRUE(build_dungeon_level(seed, level)) << seed << " " << level;
-      Json map = map_json(dungeon_level_seed(seed, level), seed);
+      const std::optional<uint32_t> level_seed = build_dungeon_level(seed, level);
+      ASSERT_TRUE(level_seed) << seed << " " << level;
+      EXPECT_EQ(*level_seed != dungeon_level_seed(seed, level), seed == 2 && level == 11) << seed << " " << level;
+      Json map = map_json(*level_seed, seed);
       map.erase("cells");
       facts.push_back(dungeon_level_from_map(map, {}));
       levels[level] = std::move(map);
     }
     expect_linked(levels, dungeon_json(seed, facts, link_portals(facts)), seed);
   }
+  set_message_box_handler(kept);
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  EXPECT_FALSE(shutting_down);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 
 TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame) {
-  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 368, 169, 86));
+  EXPECT_EQ(form->Extras_GroupBox->geometry(), QRect(312, 368, 169, 88));
   EXPECT_EQ(form->Extras_GroupBox->title(), " Extras ");
   EXPECT_GE(form->Extras_GroupBox->geometry().top(), form->TabletopOptions_GroupBox->geometry().bottom());
   EXPECT_LT(form->Extras_GroupBox->geometry().bottom(), form->Bevel1->geometry().top());
