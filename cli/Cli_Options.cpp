@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "Dungeon_Levels.h"
+#include "GAME_Version.h"
 #include "Number_List.h"
 
 int style_from_text(const std::string& text) {
@@ -85,7 +86,8 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
                       "more when the count does not divide evenly)")
       ->check(CLI::Range(1, 64));
   generate.add_option("--folder", options.folder,
-                      "Folder for maps named by date and time (default: Dungeon_Maps in the program folder)");
+                      "Folder for maps named by date and time (default: Dungeon_Maps in the program folder, "
+                      "or in the pictures folder when the program is installed)");
   add_picture_options(generate, options.size, style, options.map, options.uvtt_secret_doors, options.program_folder);
   return file_options;
 }
@@ -105,6 +107,7 @@ bool names_empty_file(int argc, char** argv, const std::string& option) {
 bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& exit_code) {
   CLI::App app{"Kavrel dungeon generator on the command line", "dungeon-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", version_text("dungeon-cli"), "Print the version and the maps revision and exit");
   CLI::App* generate = app.add_subcommand("generate", "Generate dungeon maps and write them as PNG, text or JSON");
   CLI::App* catalogue =
       app.add_subcommand("catalogue", "Print one line per level and seed: area and door counts and a cell digest");
@@ -141,6 +144,10 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return false;
   } catch (const CLI::CallForAllHelp&) {
     std::cout << app.help("", CLI::AppFormatMode::All);
+    exit_code = 0;
+    return false;
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << "\n";
     exit_code = 0;
     return false;
   } catch (const CLI::ParseError& error) {

@@ -60,6 +60,6 @@ inline constexpr int largest_picture_size = 8192;
 
 // Parses the command line. Returns true and fills command_line for a
 // command to run; false with exit_code set when the program should end at
-// once: 0 after printing help, 2 after printing a one-line reason to stderr.
+// once: 0 after printing help or the version, 2 after printing a one-line reason to stderr.
 bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& exit_code);
 

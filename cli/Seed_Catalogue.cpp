@@ -10,6 +10,7 @@
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
+#include "GAME_Version.h"
 #include "Generation_Commands.h"
 #include "Number_List.h"
 #include "Range_Check.h"
@@ -81,7 +82,9 @@ void write_seed_catalogue(const std::vector<int>& levels, const std::vector<uint
       "# Made by\n"
       "#   " + command + " > tests/golden/seed_catalogue.txt\n"
       "# Refresh it that way only when a change of the random draws or of the builders is intended,\n"
-      "# and say in the commit message why the maps changed.\n";
+      "# and say in the commit message why the maps changed. Every change of the lines below raises\n"
+      "# maps_revision in engine/GAME_Version.h by one, and its test pins the new lines' digest.\n"
+      "# Maps revision " + std::to_string(maps_revision) + "\n";
   for (const int level : levels)
     for (const uint32_t seed : seeds) {
       rand_seed = seed;

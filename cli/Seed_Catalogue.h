@@ -19,10 +19,11 @@ uint64_t map_cell_digest();
 // of secret doors (11), of cells with any other furniture, and of the level's placed portals.
 std::string catalogue_line(uint32_t seed);
 
-// Writes the whole catalogue to out: comment lines starting with "#" that name the
-// command which reproduces it, then for every level (outer) and seed
-// (inner), in the order given, the line of the map that "dungeon-cli
-// generate --seed S --level L" builds, each line flushed as it is done.
+// Writes the whole catalogue to out: comment lines starting with "#" that
+// name the command which reproduces it and the maps revision, then for
+// every level (outer) and seed (inner), in the order given, the line of
+// the map that "dungeon-cli generate --seed S --level L" builds, each line
+// flushed as it is done.
 // Throws std::runtime_error when a map cannot be built. Levels must be in
 // the loaded data.
 void write_seed_catalogue(const std::vector<int>& levels, const std::vector<uint32_t>& seeds, std::ostream& out);

@@ -5,25 +5,15 @@
 // why in the commit message.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "cli_run.h"
+#include "text_digest.h"
 
 namespace {
 
 const std::string golden_path = TEST_SOURCE_DIR "/golden/output_files.txt";
-
-// 64-bit FNV-1a of the bytes, as 16 hex digits.
-std::string digest_of(const std::string& bytes) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
 
 // One generated map per line: its options, then the files it writes.
 const struct {

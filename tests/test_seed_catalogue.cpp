@@ -2,9 +2,10 @@
 // of tests/golden/seed_catalogue.txt must give exactly its stored lines. A
 // difference means the random draws or the builders changed; refresh the
 // file (the command is in its first lines) only when that change is
-// intended, and say why in the commit message. Also: what the cell digest
-// covers, the number lists of the command line, and "dungeon-cli catalogue"
-// run as a program.
+// intended, and say why in the commit message. Every such refresh raises the
+// maps revision (engine/GAME_Version.h), which this test ties to the
+// catalogue's lines. Also: what the cell digest covers, the number lists of
+// the command line, and "dungeon-cli catalogue" run as a program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "GAME_Map.h"
+#include "GAME_Version.h"
 #include "Number_List.h"
 #include "Seed_Catalogue.h"
 #include "cli_run.h"
 #include "shipped_data.h"
+#include "text_digest.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST(SeedCatalogue, GeneratedMapsMatchTheStoredCatalogue) {
 
   std::ostringstream made_text;
   write_seed_catalogue(std::vector<int>(levels.begin(), levels.end()), seeds, made_text);
-  EXPECT_EQ(lines_of(made_text.str(), true), header) << "the header names the command that made the file";
+  EXPECT_EQ(lines_of(made_text.str(), true), header) << "the header names the command that made the file and the maps revision";
   const std::vector<std::string> stored = lines_of(stored_text, false), made = lines_of(made_text.str(), false);
   std::string differences;
   for (size_t i = 0; i < std::max(stored.size(), made.size()); ++i) {
@@ -68,6 +71,47 @@ TEST(SeedCatalogue, GeneratedMapsMatchTheStoredCatalogue) {
                   << "  build/program/dungeon-cli catalogue --levels " << number_list_text(levels) << " --seeds "
                   << number_list_text(seeds)
                   << " > tests/golden/seed_catalogue.txt\nand explain the change in the commit message.";
+}
+
+// Every maps revision there has been, with the digest of its catalogue's map
+// lines (the lines without "#", each with its newline). A change of the maps
+// appends a line here; a line once written is never edited, so the revision
+// people compare maps by always names one set of maps.
+const struct {
+  int revision;
+  const char* map_lines_digest;
+} pinned_revisions[] = {
+    {1, "2af10bdace010fee"},
+};
+
+// Needs no game data: it reads the stored file only, so it holds in every build.
+TEST(SeedCatalogue, ItsMapsRevisionIsRaisedWithEveryChangeOfItsMaps) {
+  const std::string stored_text = read_text_file(golden_path);
+  ASSERT_FALSE(stored_text.empty()) << golden_path << " is missing";
+  std::string map_lines;
+  for (const std::string& line : lines_of(stored_text, false)) map_lines += line + "\n";
+  const std::string digest = digest_of(map_lines);
+
+  int expected_revision = 1;
+  for (const auto& pinned : pinned_revisions)
+    EXPECT_EQ(pinned.revision, expected_revision++) << "pinned_revisions counts 1, 2, 3, ... in order";
+  const auto& last = pinned_revisions[std::size(pinned_revisions) - 1];
+  const std::string raise =
+      "Set maps_revision = " + std::to_string(last.revision + 1) +
+      " in engine/GAME_Version.h, refresh the catalogue with the command in its first lines (its header then "
+      "names the new revision), and append {" + std::to_string(last.revision + 1) + ", \"" + digest +
+      "\"} to pinned_revisions in " __FILE__ ".";
+  EXPECT_EQ(maps_revision, last.revision)
+      << "maps_revision in engine/GAME_Version.h must be the last pinned revision, " << last.revision
+      << ": a revision is raised together with the catalogue change it stands for, by one.";
+  const std::vector<std::string> header = lines_of(stored_text, true);
+  EXPECT_NE(std::find(header.begin(), header.end(), "# Maps revision " + std::to_string(maps_revision)), header.end())
+      << golden_path << " was not made at maps revision " << maps_revision << "; refresh it with the command in "
+      << "its first lines.";
+  EXPECT_EQ(digest, last.map_lines_digest)
+      << "The map lines of " << golden_path << " changed while the maps revision stayed " << last.revision
+      << ". People compare maps across versions by that number, so a change of the maps raises it. If the "
+      << "change of the maps is intended: " << raise;
 }
 
 TEST(SeedCatalogue, DigestCoversExactlyTheFiveCellFields) {
