@@ -9,6 +9,7 @@
 #include "GAME_Level.h"
 #include "Map_Export.h"
 #include "Map_View_Commands.h"
+#include "Mass_Run.h"
 #include "Status_Text.h"
 
 namespace {
@@ -22,12 +23,6 @@ bool ask_levels(WindowState& state, int& first, int& last) {
   for (int level = first; level <= last; ++level)
     if (level > level_table.highest() || level_table[level].level_map_size == 0) return false;
   return true;
-}
-
-void end_book_run(WindowState& state) {
-  state.mass_tag = 0;
-  state.generate_tag = 0;
-  if (!shutting_down) restore_busy_set(state);
 }
 
 }  // namespace
@@ -61,12 +56,12 @@ bool generate_dungeon_book(WindowState& state) {
       return state.mass_tag != 0;
     });
   } catch (...) {
-    end_book_run(state);
+    end_mass_run(state);
     throw;
   }
   const bool complete = result.levels_built == total && state.mass_tag == 1 && !shutting_down;
   show_status(state, complete ? done_text : cancelled_text);
-  end_book_run(state);
+  end_mass_run(state);
   if (!result.index_file.empty()) open_with_desktop(result.index_file, options.folder);
   return result.levels_built > 0;
 }
