@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test build deps bench clean test-sanitize fuzz soak
+.PHONY: run test build deps bench clean test-sanitize fuzz soak package test-package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,6 +16,15 @@ test: build
 
 run: build
 	@bash scripts/run.sh $(BUILD)
+
+# The Debian package $(BUILD)/dungeon-generator_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD) --target package
+
+# The package installed into a fresh Debian root and used there (needs root
+# and Debian's archive; skipped with one line otherwise).
+test-package: package
+	@bash packaging/install_test.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -137,8 +137,7 @@ const MessageBoxHandler& installed_message_box_handler();
 void show_message_box(const std::string& text);
 
 // Tells the user something that does not stop the run (a housekeeping file
-// that could not be written, the per-user folder taking the program's
-// files). The default handler prints "warning: <text>" to stderr.
+// that could not be written). The default handler prints "warning: <text>" to stderr.
 void set_warning_handler(MessageBoxHandler handler);
 void show_warning(const std::string& text);
 
@@ -175,24 +174,34 @@ struct EngineSettings {
 };
 extern EngineSettings engine_settings;
 
-// The program folder start_engine takes: the executable's folder, or the
-// folder the environment variable DUNGEON_PROGRAM_FOLDER names when it is
-// set and not empty (tests, command line); with a trailing "/".
+// The program folder start_engine takes, with a trailing "/": the folder
+// DUNGEON_PROGRAM_FOLDER names when it is set and not empty (tests, command
+// line), else the executable's folder, else (where /proc is missing) the
+// folder the package installs the program into when it holds the game
+// data, else the current folder.
 std::string locate_program_folder();
+// That choice made from its candidates: override_folder (null or empty when
+// not set), executable_folder ("" when unknown) and installed_folder.
+std::string choose_program_folder(const char* override_folder, const std::string& executable_folder,
+                                  const std::string& installed_folder);
 // The data file of a program folder, "<folder>Data/Kavrel.kvd".
 std::string game_data_file_in(const std::string& folder);
 // True when the folder holds the game data file: only then is it treated as
 // our program folder, whose leftovers housekeeping may delete.
 bool holds_game_data(const std::string& folder);
 // The per-user folder for the program's own files when the program folder
-// cannot be written: $XDG_DATA_HOME (default ~/.local/share) + "/Dungeon_Generator/".
+// cannot be written, as when the program is installed: $XDG_DATA_HOME
+// (default ~/.local/share) + "/dungeon-generator/".
 std::string per_user_folder();
+// The user's pictures folder, with a trailing "/": XDG_PICTURES_DIR of
+// $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), as "xdg-user-dir
+// PICTURES" names it, else ~/Pictures.
+std::string pictures_folder();
 
 // Program folder, key text, settings defaults, empty lists, the one seeding
 // from the clock, the geometry tables and the start-up housekeeping files.
 // Housekeeping deletes files only in a folder that holds_game_data. When
-// the program folder cannot be written, user_folder becomes per_user_folder
-// (said once per process through show_warning).
+// the program folder cannot be written, user_folder becomes per_user_folder.
 void start_engine();
 // Clears every loaded and run-time table and list; safe before start_engine
 // and when called twice.

@@ -22,18 +22,28 @@ namespace fs = std::filesystem;
 
 EngineSettings engine_settings;
 
-std::string locate_program_folder() {
+std::string choose_program_folder(const char* override_folder, const std::string& executable_folder,
+                                  const std::string& installed_folder) {
   std::string folder;
-  if (const char* override_folder = std::getenv("DUNGEON_PROGRAM_FOLDER");
-      override_folder != nullptr && override_folder[0] != '\0') {
+  if (override_folder != nullptr && override_folder[0] != '\0') {
     folder = override_folder;
+  } else if (!executable_folder.empty()) {
+    folder = executable_folder;
+  } else if (holds_game_data(installed_folder)) {
+    folder = installed_folder;
   } else {
     std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    folder = error ? fs::current_path().string() : exe.parent_path().string();
+    folder = fs::current_path(error).string();
   }
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
+}
+
+std::string locate_program_folder() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  return choose_program_folder(std::getenv("DUNGEON_PROGRAM_FOLDER"), error ? "" : exe.parent_path().string(),
+                               DUNGEON_INSTALLED_PROGRAM_FOLDER);
 }
 
 std::string game_data_file_in(const std::string& folder) { return folder + "Data/Kavrel.kvd"; }
@@ -43,17 +53,43 @@ bool holds_game_data(const std::string& folder) {
   return fs::is_regular_file(game_data_file_in(folder), error);
 }
 
-std::string per_user_folder() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data_home != nullptr && data_home[0] == '/') {
-    base = data_home;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.local/share";
-  }
+namespace {
+
+// $HOME, or "" when it is not set.
+std::string home_folder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+// The XDG base folder the variable names when it is an absolute path, else
+// fallback under $HOME; with a trailing "/".
+std::string xdg_base_folder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  std::string base = value != nullptr && value[0] == '/' ? value : home_folder() + "/" + fallback;
   if (base.back() != '/') base += '/';
-  return base + "Dungeon_Generator/";
+  return base;
+}
+
+}  // namespace
+
+std::string per_user_folder() { return xdg_base_folder("XDG_DATA_HOME", ".local/share") + "dungeon-generator/"; }
+
+std::string pictures_folder() {
+  const std::string home = home_folder();
+  std::string pictures;
+  std::ifstream dirs(xdg_base_folder("XDG_CONFIG_HOME", ".config") + "user-dirs.dirs");
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  for (std::string line; std::getline(dirs, line);) {
+    line.erase(0, line.find_first_not_of(" \t"));
+    if (!line.starts_with(key) || line.find('"', key.size()) == std::string::npos) continue;
+    std::string value = line.substr(key.size(), line.find('"', key.size()) - key.size());
+    if (value.starts_with("$HOME")) value = home + value.substr(5);
+    if (value.starts_with("/")) pictures = value;  // the last line that names it counts
+  }
+  while (pictures.size() > 1 && pictures.back() == '/') pictures.pop_back();
+  // The home folder itself means "no pictures folder" to the desktop.
+  if (pictures.empty() || pictures == home) pictures = home + "/Pictures";
+  return pictures + "/";
 }
 
 namespace {
@@ -119,17 +155,13 @@ bool write_housekeeping_file(const std::string& name, const std::string& bytes) 
 }
 
 // The program folder when it can be written, else the per-user folder
-// (created), said once per process.
+// (created). An installed program's folder cannot be written, so this is
+// the normal case and not worth a word.
 std::string choose_user_folder(const std::string& folder) {
   if (::access(folder.c_str(), W_OK) == 0) return folder;
   const std::string own = per_user_folder();
   std::error_code error;
   fs::create_directories(own, error);
-  static bool said = false;
-  if (!said)
-    show_warning("The program folder \"" + folder + "\" cannot be written; maps, presets, the error log and " +
-                 "settings go to \"" + own + "\"");
-  said = true;
   return own;
 }
 

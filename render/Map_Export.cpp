@@ -8,7 +8,9 @@
 
 const CheckedArray<int, 0, 4> export_sizes = {{640, 896, 1280, 1536, 1920}};
 
-std::string export_folder() { return user_folder + "Dungeon_Maps/"; }
+std::string export_folder() {
+  return (user_folder == program_folder ? program_folder : pictures_folder()) + "Dungeon_Maps/";
+}
 
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter) {
   const std::string stamp = format_text("Map_%4.4d-%2.2d-%2.2d_%2.2d-%2.2d-%2.2d", when.year, when.month,

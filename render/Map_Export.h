@@ -12,7 +12,8 @@
 extern const CheckedArray<int, 0, 4> export_sizes;
 inline constexpr int default_export_size_index = 1;  // "896 x 896"
 
-// "Dungeon_Maps/" under the user folder (the program folder when it can be written).
+// "Dungeon_Maps/" in the program folder when it can be written (a build
+// tree), else in the user's pictures folder (an installed program).
 std::string export_folder();
 
 // folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time with counter 1, and

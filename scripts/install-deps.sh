@@ -11,6 +11,7 @@ packages=(
   libpng-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream mmdebstrap
   chromium chromium-driver python3-selenium
 )
 

@@ -1,5 +1,6 @@
 #include "Kavrel_Application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <exception>
 
@@ -8,6 +9,10 @@
 Kavrel_Application::Kavrel_Application(int& argc, char** argv) : QApplication(argc, argv) {
   // Only the name: a display name would be appended to every dialog's caption.
   setApplicationName("Kavrel Dungeon Generator");
+  // The menu entry and the icon the package installs under this name; the
+  // desktop matches windows to the entry by it.
+  setDesktopFileName(DUNGEON_APP_ID);
+  setWindowIcon(QIcon::fromTheme(DUNGEON_APP_ID));
 }
 
 bool Kavrel_Application::notify(QObject* receiver, QEvent* event) {

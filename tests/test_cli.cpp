@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GAME_Version.h"
 #include "cli_run.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,28 @@ TEST_F(CliTest, HelpExitsWithZero) {
   const CliRun result = run("generate --help");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("--seed"), std::string::npos);
+}
+
+// Both programs name the version and the maps revision, without data or a
+// display; a subcommand's own options do not take it.
+TEST_F(CliTest, VersionNamesTheProgramVersionAndTheMapsRevision) {
+  const std::string revision = " " + std::string(program_version()) + " (maps revision " +
+                               std::to_string(maps_revision) + ")\n";
+  const struct {
+    std::string command;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {"'" + program + "' --version", 0, "dungeon-cli" + revision},
+      {"env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(TEST_PROGRAM_FOLDER) + "Dungeon_Generator' --version", 0,
+       "Dungeon_Generator" + revision},
+      {"'" + program + "' generate --version", 2, ""},
+  };
+  for (const auto& c : cases) {
+    const CliRun result = run_shell(c.command);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.command << "\n" << result.err;
+    EXPECT_EQ(result.out, c.out) << c.command;
+  }
 }
 
 TEST_F(CliTest, MissingDataFileIsOneLineAndExitOne) {
@@ -166,8 +189,10 @@ TEST_F(CliTest, APictureSizeTheMapDoesNotDivideBecomesItsNearestMultiple) {
 }
 
 // An installed program: its folder cannot be written by the user who runs it
-// (as root the run switches to the user "nobody", for whom the folder is read-only).
-TEST_F(CliTest, AReadOnlyProgramFolderSendsTheFilesToThePerUserFolder) {
+// (as root the run switches to the user "nobody", for whom the folder is
+// read-only). That is normal, so nothing is said: the housekeeping files go
+// to the per-user folder, the maps to the pictures folder.
+TEST_F(CliTest, AReadOnlyProgramFolderSendsTheFilesToThePerUserFolders) {
   if (!have_data()) GTEST_SKIP() << "no game data built";
   const std::string user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
   if (!user.empty() && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
@@ -179,17 +204,18 @@ TEST_F(CliTest, AReadOnlyProgramFolderSendsTheFilesToThePerUserFolder) {
                                             fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(path("program"), fs::perms::owner_write, fs::perm_options::remove);
   fs::permissions(path("program/Data"), fs::perms::owner_write, fs::perm_options::remove);
-  const CliRun result =
-      run_shell(scratch.command("generate --seed 4 --level 3 --count 2 --size 128", "XDG_DATA_HOME='" + path("home") + "' " + user));
+  const std::string home = path("home");
+  const CliRun result = run_shell(scratch.command(
+      "generate --seed 4 --level 3 --count 2 --size 128",
+      "HOME='" + home + "' XDG_DATA_HOME='" + home + "/data' XDG_CONFIG_HOME='" + home + "/config' " + user));
   fs::permissions(path("program"), fs::perms::owner_write, fs::perm_options::add);
   fs::permissions(path("program/Data"), fs::perms::owner_write, fs::perm_options::add);
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  expect_one_line_reason(result, "cannot be written; maps, presets, the error log and settings go to \"" +
-                                     path("home") + "/Dungeon_Generator/\"");
+  EXPECT_EQ(result.err, "");
   size_t maps = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(path("home/Dungeon_Generator/Dungeon_Maps"))) ++maps;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home + "/Pictures/Dungeon_Maps")) ++maps;
   EXPECT_EQ(maps, 2u);
-  EXPECT_TRUE(fs::exists(path("home/Dungeon_Generator/Data/Kavrel.kst")));
+  EXPECT_TRUE(fs::exists(home + "/data/dungeon-generator/Data/Kavrel.kst"));
   EXPECT_FALSE(fs::exists(path("program/Dungeon_Maps")));
 }
 

@@ -36,6 +36,25 @@ void write_text(const fs::path& path, const std::string& text) {
   out << text;
 }
 
+// Puts an environment variable back as it was when the scope ends.
+class ScopedVariable {
+ public:
+  explicit ScopedVariable(const char* name) : name_(name), was_set_(std::getenv(name) != nullptr) {
+    if (was_set_) value_ = std::getenv(name);
+  }
+  ~ScopedVariable() {
+    if (was_set_)
+      setenv(name_, value_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool was_set_;
+  std::string value_;
+};
+
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,6 +105,56 @@ TEST_F(StartupTest, WithoutOverrideTheProgramFolderIsTheExecutablesFolder) {
   unsetenv("DUNGEON_PROGRAM_FOLDER");
   start_engine();
   EXPECT_EQ(program_folder, fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
+}
+
+// Where /proc is missing the executable's folder is unknown: the package's
+// program folder serves when it holds the data, else the current folder.
+TEST_F(StartupTest, TheProgramFolderIsChosenInOrderOfItsCandidates) {
+  const std::string installed = (folder / "installed").string() + "/";
+  const std::string empty_folder = (folder / "empty").string() + "/";
+  write_text(folder / "installed" / "Data" / "Kavrel.kvd", "x");
+  fs::create_directories(folder / "empty");
+  const std::string current = fs::current_path().string() + "/";
+  const struct {
+    const char* override_folder;
+    std::string executable_folder, installed_folder, expected;
+  } cases[] = {
+      {"/opt/mine", "/usr/lib/x", installed, "/opt/mine/"},
+      {"", "/usr/lib/x", installed, "/usr/lib/x/"},
+      {nullptr, "/usr/lib/x", installed, "/usr/lib/x/"},
+      {nullptr, "", installed, installed},
+      {nullptr, "", empty_folder, current},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(choose_program_folder(c.override_folder, c.executable_folder, c.installed_folder), c.expected)
+        << (c.override_folder ? c.override_folder : "(no override)") << " | " << c.executable_folder << " | "
+        << c.installed_folder;
+}
+
+// The pictures folder as "xdg-user-dir PICTURES" reads it from user-dirs.dirs.
+TEST_F(StartupTest, ThePicturesFolderFollowsTheUsersFolderNames) {
+  const std::string home = (folder / "home").string();
+  const ScopedVariable saved_home("HOME"), saved_config("XDG_CONFIG_HOME");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  const struct {
+    const char* user_dirs;  // nullptr: no file
+    std::string expected;
+  } cases[] = {
+      {nullptr, home + "/Pictures/"},
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Bilder/"},
+      {"# XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n  XDG_PICTURES_DIR=\"/srv/pics/\"\n",
+       "/srv/pics/"},
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", home + "/B/"},
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", home + "/Pictures/"},
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", home + "/Pictures/"},
+      {"XDG_PICTURES_DIR=\"$HOME/unended\n", home + "/Pictures/"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(home);
+    if (c.user_dirs != nullptr) write_text(home + "/config/user-dirs.dirs", c.user_dirs);
+    EXPECT_EQ(pictures_folder(), c.expected) << (c.user_dirs ? c.user_dirs : "(no file)");
+  }
 }
 
 TEST_F(StartupTest, StartDeletesUpdaterLeftoversAndOnlyKzzSaves) {
