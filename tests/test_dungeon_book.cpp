@@ -300,6 +300,9 @@ TEST_F(DungeonBookTest, TwoMoreSeedsLinkEveryPortalAndAFailedArrivalIsBuiltAgain
   std::vector<std::string> shown;
   const MessageBoxHandler kept = installed_message_box_handler();
   set_message_box_handler([&shown](const std::string& text) { shown.push_back(text); });
+  // The failed attempt is logged: into the scratch folder, not the build's.
+  const std::string kept_user_folder = user_folder;
+  user_folder = fs::path(scratch.path("log")).parent_path().string() + "/";
   for (const uint32_t seed : {2u, 99999u}) {
     std::map<int, Json> levels;
     std::vector<DungeonLevel> facts;
@@ -315,6 +318,7 @@ TEST_F(DungeonBookTest, TwoMoreSeedsLinkEveryPortalAndAFailedArrivalIsBuiltAgain
     expect_linked(levels, dungeon_json(seed, facts, link_portals(facts)), seed);
   }
   set_message_box_handler(kept);
+  user_folder = kept_user_folder;
   EXPECT_EQ(shown, std::vector<std::string>{});
   EXPECT_FALSE(shutting_down);
 }
