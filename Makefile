@@ -28,6 +28,7 @@ test-package: package
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/bench_library.py $(BUILD)
 
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer (-O1);
 # SANITIZE_SKIP is a ctest pattern of tests left out (CI leaves out the slowest).

@@ -37,12 +37,18 @@ std::vector<std::string> write_level_files(const DungeonBookOptions& options, in
   std::vector<std::string> files;
   write_map_png(options.folder + stem + ".png", picture_size);
   files.push_back(stem + ".png");
-  // The player's picture (stem + "-player.png") joins the files here.
+  // The player's map beside it: the same picture without hidden secret
+  // doors and area numbers.
+  const MapOptions game_master = map_options;
+  map_options.player_map = true;
+  write_map_png(options.folder + stem + "-player.png", picture_size);
+  map_options = game_master;
+  files.push_back(stem + "-player.png");
   const std::string json_text = json_layout_text(map);
   write_whole_file(options.folder + stem + ".json", json_text);
   files.push_back(stem + ".json");
-  write_uvtt(options.folder + stem + ".uvtt", export_picture, options.scene);
-  files.push_back(stem + ".uvtt");
+  write_uvtt(options.folder + stem + ".dd2vtt", options.scene);
+  files.push_back(stem + ".dd2vtt");
   return files;
 }
 
@@ -111,7 +117,7 @@ void write_book(const DungeonBookOptions& options, const std::vector<BuiltLevel>
     for (const std::string& file : level.facts.files) {
       if (file.ends_with("-player.png")) section.files.emplace_back("Player map", file);
       if (file.ends_with(".json")) section.files.emplace_back("Map JSON", file);
-      if (file.ends_with(".uvtt")) section.files.emplace_back("VTT scene", file);
+      if (file.ends_with(".dd2vtt")) section.files.emplace_back("VTT scene", file);
     }
     section.ways = level_ways(index, links, labels, options.last_level);
     section.note = "Level seed " + std::to_string(level.facts.seed) + "; " +
@@ -129,11 +135,6 @@ void write_book(const DungeonBookOptions& options, const std::vector<BuiltLevel>
 
 }  // namespace
 
-int picture_side_for_map(int asked, int map_side) {
-  if (map_side <= 0) return asked;
-  return std::max(1, (asked + map_side / 2) / map_side) * map_side;
-}
-
 DungeonBookResult write_dungeon_book(const DungeonBookOptions& options, const AfterBookLevel& after_level) {
   if (!ensure_folder(options.folder)) throw FileWriteError("Could not create the folder \"" + options.folder + "\"");
   DungeonBookResult result;
@@ -148,7 +149,7 @@ DungeonBookResult write_dungeon_book(const DungeonBookOptions& options, const Af
       break;
     }
     BuiltLevel entry;
-    entry.picture_size = picture_side_for_map(options.picture_size, map_size);
+    entry.picture_size = picture_size_for_map(options.picture_size);
     entry.map = map_json(*level_seed, options.seed);
     std::vector<std::string> files = write_level_files(options, level, entry.picture_size, entry.map);
     entry.map.erase("cells");

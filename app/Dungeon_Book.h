@@ -34,12 +34,10 @@ struct DungeonBookResult {
 
 // Builds the levels first_level..last_level in that order, each with
 // build_dungeon_level, and writes its files into the folder under sortable
-// names ("level-03.png", "level-03.json", "level-03.uvtt"). Then, for the
+// names ("level-03.png", "level-03-player.png", "level-03.json",
+// "level-03.dd2vtt"). Then, for the
 // levels built (all of them unless a level failed or after_level ended the
 // run), "dungeon.json" and "index.html". Throws FileWriteError when a file
 // cannot be written or the folder cannot be made.
 DungeonBookResult write_dungeon_book(const DungeonBookOptions& options, const AfterBookLevel& after_level);
 
-// The picture side for a map of map_side cells nearest to the asked side:
-// a whole number of pixels per cell, at least one.
-int picture_side_for_map(int asked, int map_side);

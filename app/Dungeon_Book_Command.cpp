@@ -3,6 +3,7 @@
 #include "Desktop_Shell.h"
 #include "Dungeon_Book.h"
 #include "Dungeon_Levels.h"
+#include "Export_Commands.h"
 #include "GAME_Dice.h"
 #include "GAME_File.h"
 #include "GAME_Global.h"
@@ -14,12 +15,15 @@
 
 namespace {
 
-// The levels asked for, within the level records of the game data.
+// The levels asked for, within the level records of the game data; false
+// when the question is cancelled.
 bool ask_levels(WindowState& state, int& first, int& last) {
   const std::string all = "1-" + std::to_string(level_table.highest());
-  const std::string answer =
-      state.hooks.ask_text ? state.hooks.ask_text("Generate dungeon book", "Levels (e.g. " + all + "):", all) : all;
-  if (!parse_level_range(answer, first, last)) return false;
+  std::optional<std::string> answer = all;
+  if (state.hooks.ask_text)
+    answer = state.hooks.ask_text({.caption = "Generate dungeon book", .prompt = "Levels (e.g. " + all + "):",
+                                   .initial = all, .refusal = {}});
+  if (!answer || !parse_level_range(*answer, first, last)) return false;
   for (int level = first; level <= last; ++level)
     if (level > level_table.highest() || level_table[level].level_map_size == 0) return false;
   return true;
@@ -62,6 +66,7 @@ bool generate_dungeon_book(WindowState& state) {
   const bool complete = result.levels_built == total && state.mass_tag == 1 && !shutting_down;
   show_status(state, complete ? done_text : cancelled_text);
   end_mass_run(state);
-  if (!result.index_file.empty()) open_with_desktop(result.index_file, options.folder);
+  if (!result.index_file.empty() && !open_with_desktop(result.index_file, options.folder) && state.hooks.warn)
+    state.hooks.warn(cannot_open_text(result.index_file));
   return result.levels_built > 0;
 }

@@ -4,6 +4,7 @@
 #include "GAME_Level.h"
 #include "Generation_Commands.h"
 #include "Map_View_Commands.h"
+#include "Seed_Commands.h"
 #include "Settings_Panel.h"
 #include "Status_Text.h"
 
@@ -36,6 +37,8 @@ bool generate_dungeon(WindowState& state) {
     throw;
   }
   state.map_level = current_level.level_index;
+  state.map_custom = state.use_custom_settings;
+  state.map_label = seed_map_label(state.map_seed, state.map_level, state.map_custom);
   if (single) {
     draw_map_view(state, false);
     restore_busy_set(state);

@@ -32,7 +32,7 @@ void mass_generate(WindowState& state) {
   state.mass_tag = 1;
   refresh_window(state);
   try {
-    open_export_folder();
+    open_export_folder(state);
     PngPipeline pipeline;
     run_mass_loop(state, state.mass_count, [&state, &pipeline](int, bool generated) {
       // After a fatal report no map can be finished: stop rather than

@@ -76,7 +76,7 @@ void export_map_overlapped(WindowState& state, PngPipeline& pipeline) {
   }
   map_options = state.options;
   const std::string folder = export_folder();
-  if (map_size == 0 || !ensure_folder(folder)) return;
+  if (map_size == 0 || !prepare_export_folder(folder).empty()) return;
   draw_export_picture(export_size_for(state.export_size_index));
   pipeline.write_into(folder, export_picture, local_now(), nullptr);
 }

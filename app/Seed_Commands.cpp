@@ -5,9 +5,18 @@
 #include "GAME_Dice.h"
 #include "Generate_Dungeon.h"
 
+const char* const seed_refusal_text = "A seed is a whole number from 0 to 4294967295.";
+
 std::string seed_label_text(const WindowState& state) {
-  if (state.map_level == 0) return "";
-  return "Seed " + std::to_string(state.map_seed) + ", level " + std::to_string(state.map_level);
+  return state.notice.empty() ? state.map_label : state.notice;
+}
+
+std::string seed_map_label(uint32_t seed, int level, bool custom) {
+  return "Seed " + std::to_string(seed) + ", level " + std::to_string(level) + (custom ? ", custom settings" : "");
+}
+
+std::string step_map_label(int step, int area_count) {
+  return "Step " + std::to_string(step) + ", " + std::to_string(area_count) + (area_count == 1 ? " area" : " areas");
 }
 
 std::optional<uint32_t> parse_seed(const std::string& text) {
@@ -26,8 +35,14 @@ std::optional<uint32_t> parse_seed(const std::string& text) {
 
 bool generate_from_seed(WindowState& state) {
   if (!state.hooks.ask_text) return false;
-  const std::string offered = state.map_level != 0 ? std::to_string(state.map_seed) : "";
-  const std::optional<uint32_t> seed = parse_seed(state.hooks.ask_text("Generate from seed", "Seed:", offered));
+  const TextQuestion question{
+      .caption = "Generate from seed",
+      .prompt = "Seed:",
+      .initial = state.map_level != 0 ? std::to_string(state.map_seed) : "",
+      .refusal = [](const std::string& answer) { return parse_seed(answer) ? "" : seed_refusal_text; }};
+  const std::optional<std::string> answer = state.hooks.ask_text(question);
+  // The dialog refuses what is no seed; a hook without that check is held to it here.
+  const std::optional<uint32_t> seed = answer ? parse_seed(*answer) : std::nullopt;
   if (!seed) return false;
   rand_seed = *seed;
   return generate_dungeon(state);

@@ -6,6 +6,7 @@
 #include "GAME_Map.h"
 #include "Generate_Dungeon.h"
 #include "Map_View_Commands.h"
+#include "Seed_Commands.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ void set_step_buttons(WindowState& state, bool step, bool finalize) {
   set_enabled(state, "Step_Button", step);
   set_enabled(state, "FinalizeStep_Button", finalize);
 }
+
+int areas_built() { return dungeon.area_counter - 1; }
 
 }  // namespace
 
@@ -33,6 +36,10 @@ bool step_dungeon(WindowState& state) {
     set_step_buttons(state, false, false);
     return false;
   }
+  if (areas_built() >= step_mode_area_limit) {
+    set_step_buttons(state, false, true);
+    return false;
+  }
   ++dungeon.dig_step;
   dig_dungeon(1);
   if (dungeon.area_counter == 2) {
@@ -42,8 +49,10 @@ bool step_dungeon(WindowState& state) {
     dungeon.current_y = 0;
   }
   step_mode_active = true;
+  state.map_label = step_map_label(dungeon.dig_step, areas_built());
   draw_map_view(state, true);
   set_enabled(state, "FinalizeStep_Button", true);
+  if (areas_built() >= step_mode_area_limit) set_enabled(state, "Step_Button", false);
   return true;
 }
 
@@ -51,6 +60,7 @@ bool finalize_step_mode(WindowState& state) {
   set_step_buttons(state, false, false);
   if (!finalize_step_mode_level(1)) return false;
   step_mode_active = false;
+  state.map_label = step_map_label(dungeon.dig_step, areas_built()) + ", finalized";
   draw_map_view(state, true);
   return true;
 }

@@ -11,9 +11,14 @@
 // refused.
 bool start_step_mode(WindowState& state);
 
+// Step mode stops growing a dungeon at the last area number.
+inline constexpr int step_mode_area_limit = highest_area_number;
+
 // "Step": one dig step, drawn with the working state; FinalizeStep_Button is
-// enabled. With no mark left the dungeon cannot grow: both step buttons are
-// disabled and nothing is drawn (returns false).
+// enabled and the label counts steps and areas. With no mark left the
+// dungeon cannot grow: both step buttons are disabled and nothing is drawn
+// (returns false). At step_mode_area_limit areas the dungeon stops growing
+// too (Step_Button disabled), but FinalizeStep_Button stays enabled.
 bool step_dungeon(WindowState& state);
 
 // "Finalize step-mode": both step buttons disabled, the dungeon finalized and

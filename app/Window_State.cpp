@@ -9,7 +9,11 @@ const std::vector<std::string> busy_set_names = {
     "AreaNumbers_CheckBox",          "Grid_CheckBox",                 "TabletopBlockWalls_CheckBox",
     "TabletopFlavourWalls_CheckBox", "TabletopLineWalls_CheckBox",    "TabletopNoise_CheckBox",
     "ExportSize_RadioGroup",         "UseCustomSettings_CheckBox",    "OpenExportFolder_Button",
-    "Help_Button"};
+    "Help_Button",                   "WriteVtt_CheckBox",             "VttSecretDoors_CheckBox",
+    "WriteKey_CheckBox",             "Furniture_CheckBox",            "PlayerMap_CheckBox"};
+
+const std::vector<DependentControl> dependent_controls = {
+    {"VttSecretDoors_CheckBox", "WriteVtt_CheckBox", &WindowState::write_uvtt}};
 
 std::vector<std::string> settings_panel_names() {
   static const char* const kinds[] = {"Corridor", "Room",    "Circular", "Ellipse", "Polygon",
@@ -21,10 +25,20 @@ std::vector<std::string> settings_panel_names() {
   return names;
 }
 
+namespace {
+// Enabled when the busy set is restored: all but the step buttons and the
+// controls whose parent box starts unticked.
+bool enabled_when_idle(const std::string& name) {
+  if (name == "Step_Button" || name == "FinalizeStep_Button") return false;
+  for (const DependentControl& dependent : dependent_controls)
+    if (dependent.name == name) return false;
+  return true;
+}
+}  // namespace
+
 std::vector<ControlState> initial_controls() {
   std::vector<ControlState> controls;
-  for (const std::string& name : busy_set_names)
-    controls.push_back({name, name != "Step_Button" && name != "FinalizeStep_Button"});
+  for (const std::string& name : busy_set_names) controls.push_back({name, enabled_when_idle(name)});
   for (const std::string& name : settings_panel_names()) controls.push_back({name, false});
   return controls;
 }
@@ -56,10 +70,15 @@ void disable_busy_set(WindowState& state) {
 }
 
 void restore_busy_set(WindowState& state) {
-  for (const std::string& name : busy_set_names)
-    set_enabled(state, name, name != "Step_Button" && name != "FinalizeStep_Button");
+  for (const std::string& name : busy_set_names) set_enabled(state, name, enabled_when_idle(name));
   enable_settings_panel(state, state.use_custom_settings);
   state.busy = false;
+  follow_parent_controls(state);
+}
+
+void follow_parent_controls(WindowState& state) {
+  for (const DependentControl& dependent : dependent_controls)
+    set_enabled(state, dependent.name, state.*dependent.parent_ticked && is_enabled(state, dependent.parent));
 }
 
 void refresh_window(const WindowState& state) {

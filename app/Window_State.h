@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ struct PresetEntry {
   std::string file;
 };
 
+// A question for the modal text input: its caption, prompt and initial
+// text, and what the dialog refuses.
+struct TextQuestion {
+  std::string caption;
+  std::string prompt;
+  std::string initial;
+  // "" when the answer may be taken, otherwise a short message saying why
+  // not (the dialog stays open and shows it); empty: every answer is taken.
+  std::function<std::string(const std::string& answer)> refusal;
+};
+
 // What the commands ask of the window while they run. Each may stay empty
 // (no window: the command line and the tests).
 struct WindowHooks {
@@ -47,11 +59,11 @@ struct WindowHooks {
   // Let the window handle its pending messages (a mass run between maps:
   // this is where Esc is seen).
   std::function<void()> process_messages;
-  // A modal text input with caption, prompt and initial text; cancelling it
-  // must return the initial text.
-  std::function<std::string(const std::string& caption, const std::string& prompt,
-                            const std::string& initial)>
-      ask_text;
+  // A modal message box with a warning (the desktop could not open a file).
+  std::function<void(const std::string& text)> warn;
+  // A modal text input; nothing when it was cancelled (Cancel, Esc, the
+  // close box).
+  std::function<std::optional<std::string>(const TextQuestion& question)> ask_text;
   // A modal folder choice with caption and initial folder; "" when cancelled.
   std::function<std::string(const std::string& caption, const std::string& initial)> ask_folder;
 };
@@ -79,11 +91,15 @@ struct WindowState {
 
   int paint_box_left = 512;  // the map view's position in the window
   int paint_box_top = 24;
-  int map_view_side = 0;     // the map view's side after the last resize
+  int map_view_side = 0;     // the map view's side after the last resize, in window pixels
+  double device_pixel_ratio = 1.0;  // device pixels per window pixel of the map view's screen
 
   int fixed_level = 0;     // 0: each map draws its level; the command line may fix one
   uint32_t map_seed = 0;   // the random seed the current map began from
   int map_level = 0;       // the level "Generate dungeon" built from map_seed; 0 while no such map is on show
+  bool map_custom = false; // the map on show was built with custom settings
+  std::string map_label;   // what the label under the map says about the map on show
+  std::string notice;      // what the last command did ("Saved ..."), shown until the next command
 
   bool write_uvtt = false;         // "Also write VTT file": a scene beside every exported PNG
   bool uvtt_secret_doors = false;  // secret doors as closed doors in those scenes
@@ -97,8 +113,20 @@ struct WindowState {
   WindowHooks hooks;
 };
 
-// The controls a running command disables, in the window's order.
+// The controls a running command disables, in the window's order: the
+// window's own, then the " Extras " check boxes.
 extern const std::vector<std::string> busy_set_names;
+// Controls that are usable only while a check box of the busy set is
+// ticked, with the state flag of that box: "VTT secret doors" follows "Also
+// write VTT file".
+struct DependentControl {
+  std::string name;
+  std::string parent;
+  bool WindowState::*parent_ticked;
+};
+extern const std::vector<DependentControl> dependent_controls;
+// Enables the dependent controls whose parent is ticked and enabled.
+void follow_parent_controls(WindowState& state);
 // The area settings panel's controls in the order they are enabled.
 std::vector<std::string> settings_panel_names();
 

@@ -1,17 +1,23 @@
 // How fast a map is rasterised, composed at 640 and 1920 pixels with and
-// without grain, and written as a PNG file.
+// without grain, and written as a PNG file; the PNG compression beside
+// zlib's default level on the same pictures; a tabletop scene of a whole
+// level at 100 pixels per cell.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Cell_Raster.h"
 #include "GAME_Dice.h"
 #include "GAME_Map.h"
 #include "Map_Picture.h"
 #include "Map_View.h"
+#include "Png_Filter.h"
 #include "Png_Writer.h"
+#include "Uvtt_Export.h"
 
 namespace {
 
@@ -103,6 +109,79 @@ BENCHMARK(BM_WritePng)
     ->Args({1920, 0})
     ->Args({1920, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The map picture at size with or without grain, as the PNG writer gets it.
+void draw_sample_picture(Picture& target, int size, bool grain) {
+  build_sample_map();
+  set_options(grain);
+  rand_seed = 1;
+  target.set_size(size, size);
+  draw_cell_raster();
+  draw_map_picture(target);
+}
+
+// The image data compressed by the PNG writer (rows filtered in place,
+// libdeflate), with the bytes of the file.
+void BM_PngCompression(benchmark::State& state) {
+  Picture target;
+  draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0);
+  size_t bytes = 0;
+  for (auto _ : state) bytes = png_bytes(target).size;
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+
+// The same rows filtered the same way and compressed as the PNG library
+// does it, with zlib's default level: the figure to beat.
+void BM_ZlibDefaultLevel(benchmark::State& state) {
+  Picture target;
+  draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0);
+  const size_t row_bytes = 3 * static_cast<size_t>(target.width());
+  std::vector<uint8_t> data(target.height() * (row_bytes + 1)), zeros(row_bytes, 0);
+  std::vector<uint8_t> out(compressBound(static_cast<uLong>(data.size())));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < target.height(); ++y) {
+      const uint8_t* above = y > 0 ? target.row(y - 1) : zeros.data();
+      const int filter = choose_png_filter(target.row(y), above, row_bytes, 3);
+      uint8_t* at = data.data() + static_cast<size_t>(y) * (row_bytes + 1);
+      at[0] = static_cast<uint8_t>(filter);
+      filter_png_row(filter, target.row(y), above, row_bytes, 3, at + 1);
+    }
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED);
+    z.next_in = data.data();
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    bytes = z.total_out;
+    deflateEnd(&z);
+  }
+  state.counters["compressed_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngCompression)
+    ->ArgNames({"size", "grain"})
+    ->Args({1920, 0})
+    ->Args({1920, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDefaultLevel)
+    ->ArgNames({"size", "grain"})
+    ->Args({1920, 0})
+    ->Args({1920, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The tabletop scene of the sample level, whose areas fill the whole map:
+// its picture at 100 pixels per cell (12800 x 12800), compressed, in base64
+// inside the JSON text. CPU time, the goal being under a second.
+void BM_SceneOfAWholeLevel(benchmark::State& state) {
+  build_sample_map();
+  set_options(false);
+  draw_cell_raster();
+  size_t bytes = 0;
+  for (auto _ : state) bytes = uvtt_document({}).dump().size();
+  state.counters["scene_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SceneOfAWholeLevel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Ascii_Map.h"
 
 #include "GAME_Map.h"
+#include "Map_Furniture.h"
 
 namespace {
 char cell_character(const MapCell& cell) {
@@ -23,6 +24,11 @@ std::string ascii_map_text() {
   for (int y = 1; y <= map_size; ++y) {
     for (int x = 1; x <= map_size; ++x) text += cell_character(map_cells(x, y));
     text += '\n';
+  }
+  // Stairs up stand in the portal table, not on the map.
+  for (const Point cell : stairs_up_cells()) {
+    char& c = text[static_cast<size_t>((cell.y - 1) * (map_size + 1) + cell.x - 1)];
+    if (map_cells(cell.x, cell.y).furniture == 0 && map_cells(cell.x, cell.y).area_index != 0) c = '<';
   }
   return text;
 }

@@ -4,6 +4,7 @@
 
 #include "Cli_Session.h"
 #include "GAME_Global.h"
+#include "Generation_Commands.h"
 #include "Seed_Catalogue.h"
 
 int run_catalogue(const CatalogueOptions& options) {

@@ -9,6 +9,7 @@
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
+#include "Generation_Commands.h"
 #include "Map_Export.h"
 
 namespace {

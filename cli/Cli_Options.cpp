@@ -22,6 +22,15 @@ int style_from_text(const std::string& text) {
 
 namespace {
 
+// Numbers on the command line are decimal, as in catalogue's lists: leading
+// zeros are dropped before the parser, which would read "0777" as octal and
+// "0x10" as hexadecimal ("x10" is then no number at all).
+std::string decimal_only(std::string text) {
+  const size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return text.empty() ? text : "0";
+  return text.substr(digits);
+}
+
 struct FileOptions {
   CLI::Option* seed = nullptr;
   CLI::Option* dungeon_seed = nullptr;
@@ -37,6 +46,7 @@ void add_picture_options(CLI::App& command, int& size, std::string& style, MapOp
   command.add_option("--size", size,
                      "Picture size (default 896); a size the map size does not divide becomes its nearest "
                      "multiple of the map size")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, largest_picture_size));
   command.add_option("--style", style,
                      "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");
@@ -46,6 +56,8 @@ void add_picture_options(CLI::App& command, int& size, std::string& style, MapOp
   command.add_flag("--flavour-walls,!--no-flavour-walls", map.flavour_walls, "Flavour walls (default off)");
   command.add_flag("--line-walls,!--no-line-walls", map.line_walls, "Line walls (default on)");
   command.add_flag("--grain,!--no-grain", map.grain, "Grain (default off)");
+  command.add_flag("--player,!--no-player", map.player_map,
+                   "Player map: hidden secret doors drawn as wall, no area numbers (default off)");
   command.add_flag("--furniture,!--no-furniture", map.furniture,
                    "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
   command.add_option("--program-folder", program_folder,
@@ -56,14 +68,19 @@ void add_picture_options(CLI::App& command, int& size, std::string& style, MapOp
 FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed,
                                  uint32_t& dungeon_seed, std::string& style) {
   FileOptions file_options;
-  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)");
-  file_options.dungeon_seed = generate.add_option(
-      "--dungeon-seed", dungeon_seed,
-      "Build --level as that level of the dungeon of this seed (dungeon-cli dungeon --seed), with its arrival");
+  file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)")
+                          ->transform(decimal_only);
+  file_options.dungeon_seed =
+      generate
+          .add_option("--dungeon-seed", dungeon_seed,
+                      "Build --level as that level of the dungeon of this seed (dungeon-cli dungeon --seed), with "
+                      "its arrival")
+          ->transform(decimal_only);
   generate.add_option("--key", options.key_file,
                       "Write the map key, one entry per numbered area, as an HTML page to this file");
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 255));
   generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
   generate.add_option("--ascii", options.ascii_file,
@@ -76,14 +93,23 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   file_options.uvtt = generate
                           .add_option("--uvtt", options.uvtt_file,
                                       "Write the map as a Universal VTT scene (walls, doors, lights, the picture) "
-                                      "to this file; without a file name, a .uvtt file beside every PNG")
+                                      "to this file (- for standard output); without a file name, a .dd2vtt file "
+                                      "beside every PNG")
                           ->expected(0, 1);
+  generate
+      .add_option("--uvtt-ppc", options.uvtt_pixels_per_cell,
+                  "Pixels per cell of the VTT scene's picture (default 100, the grid of Foundry VTT's importer)")
+      ->check(CLI::Range(fewest_scene_pixels_per_cell, most_scene_pixels_per_cell));
+  generate.add_flag("--uvtt-gm-picture", options.uvtt_game_master_picture,
+                    "The VTT scene carries the game master's picture (default: the player's map)");
   generate.add_option("--count", options.count, "Number of maps, written into --folder by date and time")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 10000));
   generate.add_option("--jobs", options.jobs,
                       "Processes sharing the --count maps: job i (from 0) builds its share of the maps from "
                       "seed + i, as \"generate --seed <seed + i> --count <share>\" would (the first jobs take one "
                       "more when the count does not divide evenly)")
+      ->transform(decimal_only)
       ->check(CLI::Range(1, 64));
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder, "
@@ -123,7 +149,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   uint32_t book_seed = 0;
   std::string book_levels = "1-12", book_style = style_names[book.map.style];
   CLI::Option* book_seed_option =
-      dungeon->add_option("--seed", book_seed, "Seed of the dungeon (default: from the clock)");
+      dungeon->add_option("--seed", book_seed, "Seed of the dungeon (default: from the clock)")
+          ->transform(decimal_only);
   CLI::Option* book_levels_option =
       dungeon->add_option("--levels", book_levels, "First and last level, e.g. 1-12 or 3-5 (default: every level record)");
   dungeon->add_option("--folder", book.folder,
@@ -209,9 +236,10 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   for (const char* name : {"--json", "--uvtt"})
     if (names_empty_file(argc, argv, name))
       return refuse(std::string(name) + " needs a file name, not \"\"; give " + name + " alone for a file beside every PNG");
-  if (options.ascii_file == "-" && options.json_file == "-")
-    return refuse("--ascii - and --json - cannot both write to standard output");
-  if (options.png_file == "-") return refuse("--png writes a file; \"-\" (standard output) is for --ascii and --json");
+  if ((options.ascii_file == "-") + (options.json_file == "-") + (options.uvtt_file == "-") > 1)
+    return refuse("only one of --ascii -, --json - and --uvtt - can write to standard output");
+  if (options.png_file == "-")
+    return refuse("--png writes a file; \"-\" (standard output) is for --ascii, --json and --uvtt");
   if (options.count > 1 && !options.png_file.empty())
     return refuse("--png names one file; with --count the maps go into --folder");
   if (options.count > 1 && !options.ascii_file.empty())

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Map_Export.h"
 #include "Map_View.h"
+#include "Uvtt_Export.h"
 
 struct GenerateOptions {
   std::optional<uint32_t> seed;  // none: the clock's seed
@@ -24,6 +26,8 @@ struct GenerateOptions {
   std::string uvtt_file;     // one named tabletop scene
   bool uvtt_beside = false;  // "--uvtt" without a name: a scene beside every PNG written
   bool uvtt_secret_doors = false;  // secret doors as closed doors in the scenes instead of wall
+  int uvtt_pixels_per_cell = default_scene_pixels_per_cell;  // the scene picture's grid
+  bool uvtt_game_master_picture = false;  // the scenes carry the game master's picture, not the player's
   std::string folder;          // for exports by date and time; "" = the export folder
   std::string program_folder;  // "" = the executable's folder
   MapOptions map;
@@ -54,9 +58,6 @@ struct CommandLine {
   DungeonOptions dungeon;
   CatalogueOptions catalogue;
 };
-
-// Largest picture side accepted, to keep a picture within a few hundred megabytes.
-inline constexpr int largest_picture_size = 8192;
 
 // Parses the command line. Returns true and fills command_line for a
 // command to run; false with exit_code set when the program should end at

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <vector>
 
+#include "Engine_Reports.h"
 #include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
@@ -12,41 +12,28 @@
 
 namespace {
 
-// What the engine showed in message boxes, in order.
-std::vector<std::string> engine_messages;
+// How many of the engine's messages a line on stderr has told so far.
+size_t messages_told = 0;
 
-std::string one_line(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    const bool space = c == '\r' || c == '\n';
-    if (space && (line.empty() || line.back() == ' ')) continue;
-    line += space ? ' ' : c;
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
+// A fatal report that ends the process inside the engine (std::exit after
+// an illegal level index) returns to no caller that could print it: the
+// messages shown and not yet told are printed as the process ends.
+void tell_untold_messages() {
+  if (engine_message_count() <= messages_told) return;
+  std::cerr << "dungeon-cli: " << engine_reason("") << std::endl;
+  messages_told = engine_message_count();
 }
 
 }  // namespace
 
 int fail(const std::string& reason) {
   std::cerr << "dungeon-cli: " << one_line(reason) << "\n";
+  messages_told = engine_message_count();
   return 1;
-}
-
-std::string engine_reason(const std::string& fallback) {
-  // A refused file: its name and what is wrong say more than the game's message.
-  if (!refusal_reason.empty()) return refusal_reason;
-  std::string reason;
-  for (const std::string& message : engine_messages) reason += (reason.empty() ? "" : " ") + message;
-  return reason.empty() ? fallback : reason;
 }
 
 std::string as_folder(const std::string& folder) {
   return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
-bool level_in_data(int level) {
-  return level >= 1 && level <= level_table.highest() && level_table[level].level_map_size != 0;
 }
 
 int run_with_engine(const std::string& folder, const std::function<int()>& work) {
@@ -57,7 +44,9 @@ int run_with_engine(const std::string& folder, const std::function<int()>& work)
   if (!holds_game_data(program))
     return fail("\"" + program + "\" is not a program folder: its game data file \"" + game_data_file_in(program) +
                 "\" is missing");
-  set_message_box_handler([](const std::string& text) { engine_messages.push_back(text); });
+  collect_engine_messages();
+  static const bool exit_hook = std::atexit(tell_untold_messages) == 0;
+  static_cast<void>(exit_hook);
   set_warning_handler([](const std::string& text) { std::cerr << "dungeon-cli: warning: " << one_line(text) << "\n"; });
   bool started = false;
   int exit_code = 0;

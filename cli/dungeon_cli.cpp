@@ -5,6 +5,7 @@
 #include "Cli_Dungeon.h"
 #include "Cli_Generate.h"
 #include "Cli_Options.h"
+#include "Interrupts.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 16 << 20);
 #endif
+  // A stopped run removes the temporaries of the files it was writing.
+  install_interrupt_handlers();
   CommandLine command_line;
   int exit_code = 0;
   if (!parse_command_line(argc, argv, command_line, exit_code)) return exit_code;

@@ -276,6 +276,11 @@ bool impenetrable_wall_ahead(int x, int y, int dir);
 
 // ---- Builders (each returns true when an area was built) ----------------
 
+// Whether an area number is left for the next area. Without one every
+// builder fails at once, before any draw: a dungeon grown by hand in step
+// mode stops at 255 areas, while a generated one never comes near.
+inline bool area_number_left() { return dungeon.area_counter <= highest_area_number; }
+
 bool create_corridor(int x, int y, int dir, int depth);
 bool create_room(int x, int y, int dir, int depth);
 bool create_circular(int x, int y, int dir, int depth);

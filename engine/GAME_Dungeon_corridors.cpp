@@ -56,6 +56,7 @@ bool grow_branch(int position, int depth) {
 
 bool create_corridor(int x, int y, int dir, int depth) {
   depth = trace_enter(depth, trace_id::create_corridor);
+  if (!area_number_left()) return false;
   if (!on_map(x, y, depth)) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;
@@ -178,6 +179,7 @@ bool extension_reaches_floor(const CellRect& r, int dir) {
 
 bool continue_corridor(int x, int y, int dir, bool allow_room, int depth) {
   depth = trace_enter(depth, trace_id::continue_corridor);
+  if (!area_number_left()) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;
   dungeon.area_placed = 0;

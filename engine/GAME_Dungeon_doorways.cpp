@@ -474,6 +474,7 @@ bool dig_connection_corridor(int i, int side, bool door, int depth) {
 void connect_areas_with_corridors(int depth) {
   depth = trace_enter(depth, trace_id::connect_areas_with_corridors);
   for (int i = 1; i <= areas.highest(); ++i) {
+    if (!area_number_left()) return;
     const AreaRecord& room = areas[i];
     if (room.kind != area_kind::room && room.kind != area_kind::circular) continue;
     if (room.exit_cells != 1 || room.cell_count <= 48) continue;

@@ -281,6 +281,7 @@ bool natural_shape_fits(int kind) {
 
 bool create_natural(int x, int y, int dir, int kind, int depth) {
   depth = trace_enter(depth, trace_id::create_natural);
+  if (!area_number_left()) return false;
   if (!on_map(x, y, depth)) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;

@@ -102,6 +102,7 @@ void merge_rooms(const CellRect& box, int area, int depth) {
 
 bool create_room(int x, int y, int dir, int depth) {
   depth = trace_enter(depth, trace_id::create_room);
+  if (!area_number_left()) return false;
   if (!on_map(x, y, depth)) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;
@@ -174,6 +175,7 @@ bool try_circular_room(Point centre, int r, bool last_try) {
 
 bool create_circular(int x, int y, int dir, int depth) {
   depth = trace_enter(depth, trace_id::create_circular);
+  if (!area_number_left()) return false;
   if (!on_map(x, y, depth)) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;
@@ -280,6 +282,7 @@ bool known_shape_applies(Point centre, const EllipseOutline& shape) {
 
 bool create_ellipse(int x, int y, int dir, int depth) {
   depth = trace_enter(depth, trace_id::create_ellipse);
+  if (!area_number_left()) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;
   dungeon.area_placed = 0;
@@ -448,6 +451,7 @@ void set_polygon_zones(int area, Point centre) {
 
 bool create_polygon(int x, int y, int dir, int depth) {
   depth = trace_enter(depth, trace_id::create_polygon);
+  if (!area_number_left()) return false;
   dungeon.current_x = x;
   dungeon.current_y = y;
   dungeon.area_placed = 0;

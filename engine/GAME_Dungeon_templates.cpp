@@ -252,6 +252,7 @@ TemplatePlacement place_template_stencil(int x, int y, Point entry, bool mirror,
 
 bool create_special(int x, int y, int dir, int category, int kind, int depth) {
   depth = trace_enter(depth, trace_id::create_special);
+  if (!area_number_left()) return false;
   if (!on_map(x, y, depth)) return false;
   stencil_layer.clear();
   dungeon.current_x = x;

@@ -7,8 +7,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <stdexcept>
+
+#include "GAME_Embedding.h"
+#include "Own_Files.h"
+#include "Files.h"
 
 EngineState engine_state;
 
@@ -17,6 +20,7 @@ bool shutting_down = false;
 bool error_flag = false;
 std::string program_folder;
 std::string user_folder;
+bool housekeeping_files = true;
 
 const char* trace_name(int id) {
   check_index(id, 0, trace_name_count - 1);
@@ -102,20 +106,47 @@ static std::vector<std::string> error_entry(int depth, const std::string& messag
   return lines;
 }
 
-// Replaces "Error-log.txt" with error_log, one CR LF ended line per entry.
-static void save_error_log() {
-  const std::string path = user_folder + "Error-log.txt";
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : error_log) file << line << "\r\n";
-  file.close();
-  if (!file) throw std::runtime_error("Could not write " + path);
+size_t error_log_text_size(const std::vector<std::string>& lines, size_t count) {
+  size_t size = 0;
+  for (size_t i = 0; i < count && i < lines.size(); ++i) size += lines[i].size() + 2;
+  return size;
+}
+
+void trim_error_log(std::vector<std::string>& lines, size_t limit) {
+  if (error_log_text_size(lines, lines.size()) <= limit) return;
+  // Entries start with an empty line followed by the release line; the log
+  // is cut at the last entry start that keeps it within the limit, or at a
+  // line when no entry start does (a log of other lines).
+  size_t cut = 0, line_cut = 0, size = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (size > limit) break;
+    line_cut = i;
+    if (lines[i].empty() && i + 1 < lines.size() && lines[i + 1].starts_with("  Release ")) cut = i;
+    size += lines[i].size() + 2;
+  }
+  if (size <= limit) line_cut = lines.size();
+  lines.resize(cut > 0 ? cut : line_cut);
+}
+
+// Replaces "Error-log.txt" with error_log, one CR LF ended line per entry,
+// whole or not at all: a failed write leaves the old file as it was.
+static void save_error_log(const std::string& message) {
+  trim_error_log(error_log, largest_error_log);
+  std::string text;
+  text.reserve(error_log_text_size(error_log, error_log.size()));
+  for (const std::string& line : error_log) text.append(line).append("\r\n");
+  try {
+    write_own_file(user_folder + "Error-log.txt", text);
+  } catch (const FileWriteError& error) {
+    throw FileWriteError(std::string(error.what()) + "; the error it was to record: " + message);
+  }
 }
 
 void report_error(int depth, const std::string& message, bool shut_down) {
   if (depth == 0) return;
   const std::vector<std::string> entry = error_entry(depth, message);
   error_log.insert(error_log.begin(), entry.begin(), entry.end());
-  save_error_log();
+  if (housekeeping_files) save_error_log(message);
 
   std::string user_text = message;
   if (error_flag) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,18 @@ LocalDateTime local_now();
 // Records a failure in "Error-log.txt" (newest first) with the call trace of
 // slots 1..depth (at most the 100 slots that exist); a fatal report
 // (shut_down) also shows a message box once and sets shutting_down. Depth 0
-// does nothing at all. A log file that cannot be written throws
-// std::runtime_error before anything is shown or flagged.
+// does nothing at all. A log file that cannot be written keeps its old
+// content whole and throws FileWriteError, whose message gives the system's
+// reason and the message being recorded, before anything is shown or flagged.
 void report_error(int depth, const std::string& message, bool shut_down);
+
+// The error log is kept within this size: the oldest entries give way.
+inline constexpr size_t largest_error_log = 16u << 20;
+// Bytes of the first count lines of an error log as saved (CR LF each).
+size_t error_log_text_size(const std::vector<std::string>& lines, size_t count);
+// Drops the oldest whole entries of a log (newest first) until its saved
+// text fits in limit bytes; a log without entry starts is cut at a line.
+void trim_error_log(std::vector<std::string>& lines, size_t limit);
 
 // printf-style formatting for the engine's messages.
 std::string format_text(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -191,17 +201,28 @@ std::string game_data_file_in(const std::string& folder);
 bool holds_game_data(const std::string& folder);
 // The per-user folder for the program's own files when the program folder
 // cannot be written, as when the program is installed: $XDG_DATA_HOME
-// (default ~/.local/share) + "/dungeon-generator/".
+// (default ~/.local/share of home_folder()) + "/dungeon-generator/".
 std::string per_user_folder();
 // The user's pictures folder, with a trailing "/": XDG_PICTURES_DIR of
 // $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), as "xdg-user-dir
 // PICTURES" names it, else ~/Pictures.
 std::string pictures_folder();
 
+// The program's own folder or files cannot be used: the message says which
+// and why (a per-user folder of another user, an error log that is a pipe).
+struct StartRefusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Program folder, key text, settings defaults, empty lists, the one seeding
 // from the clock, the geometry tables and the start-up housekeeping files.
 // Housekeeping deletes files only in a folder that holds_game_data. When
-// the program folder cannot be written, user_folder becomes per_user_folder.
+// the program folder cannot be written, user_folder becomes per_user_folder
+// (made private to the user, without a word: that is how an installed
+// program runs). Throws StartRefusal, before the error log is read, when
+// that folder is not fit (make_private_folder) or an own file
+// ("Error-log.txt", "Data/Kavrel.kst", "Data/Settings.txt") is not a
+// regular file.
 void start_engine();
 // Clears every loaded and run-time table and list; safe before start_engine
 // and when called twice.

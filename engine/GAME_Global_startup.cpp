@@ -12,11 +12,14 @@
 
 #include "GAME_Dice.h"
 #include "GAME_Dungeon.h"
+#include "GAME_Embedding.h"
 #include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Graphics.h"
 #include "GAME_Map.h"
 #include "GAME_Reset.h"
+#include "Files.h"
+#include "Own_Files.h"
 
 namespace fs = std::filesystem;
 
@@ -55,14 +58,8 @@ bool holds_game_data(const std::string& folder) {
 
 namespace {
 
-// $HOME, or "" when it is not set.
-std::string home_folder() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr ? home : "";
-}
-
 // The XDG base folder the variable names when it is an absolute path, else
-// fallback under $HOME; with a trailing "/".
+// fallback under the home folder; with a trailing "/".
 std::string xdg_base_folder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   std::string base = value != nullptr && value[0] == '/' ? value : home_folder() + "/" + fallback;
@@ -120,10 +117,16 @@ void delete_files_in(const fs::path& folder, Predicate should_delete) {
   }
 }
 
+// Loads "Error-log.txt" into error_log. A log longer than the limit (from
+// an older release, or written by hand) gives its newest entries: its head,
+// without the entry the limit cuts through.
 void load_error_log() {
+  const std::string path = user_folder + "Error-log.txt";
   std::vector<uint8_t> bytes;
-  if (!read_whole_file(user_folder + "Error-log.txt", bytes)) return;
+  uint64_t length = 0;
+  if (!read_file_head(path, largest_error_log, bytes, length, UINT64_MAX)) return;
   error_log = split_text_lines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (length > bytes.size()) trim_error_log(error_log, bytes.size() - 1);
 }
 
 // Local date and time as days since 1899-12-30 00:00, time of day as fraction.
@@ -140,29 +143,39 @@ double local_date_time_value(const LocalDateTime& t) {
   return static_cast<double>(days_since_1970 + 25569) + seconds / 86400.0;
 }
 
-// Writes a housekeeping file under user_folder + "Data/"; a failure is a
-// warning, never a failed run (the maps are written by then).
+// Writes a housekeeping file under user_folder + "Data/" as an own file
+// (never through a link, pipe or device); a failure is a warning, never a
+// failed run (the maps are written by then).
 bool write_housekeeping_file(const std::string& name, const std::string& bytes) {
-  const std::string path = user_folder + "Data/" + name;
-  std::error_code error;
-  fs::create_directories(user_folder + "Data", error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (out) return true;
-  show_warning("Could not write \"" + path + "\": " + std::strerror(errno));
-  return false;
+  const std::string folder = user_folder + "Data/";
+  try {
+    if (const std::string problem = folder_creation_problem(folder); !problem.empty()) throw FileWriteError(problem);
+    write_own_file(folder + name, bytes);
+    return true;
+  } catch (const FileWriteError& error) {
+    show_warning(error.what());
+    return false;
+  }
 }
 
-// The program folder when it can be written, else the per-user folder
-// (created). An installed program's folder cannot be written, so this is
-// the normal case and not worth a word.
-std::string choose_user_folder(const std::string& folder) {
+// The program folder when it can be written, else the per-user folder,
+// made private to the user. An installed program's folder cannot be
+// written, so this is the normal case and not worth a word. problem tells
+// why the per-user folder cannot be used, "" when it can.
+std::string choose_user_folder(const std::string& folder, std::string& problem) {
+  problem.clear();
   if (::access(folder.c_str(), W_OK) == 0) return folder;
   const std::string own = per_user_folder();
-  std::error_code error;
-  fs::create_directories(own, error);
+  problem = make_private_folder(own);
   return own;
+}
+
+// The first of the program's own files that exists as something else than
+// a regular file (a pipe would hang the start or the shutdown), "" if none.
+std::string own_files_problem() {
+  for (const char* name : {"Error-log.txt", "Data/Kavrel.kst", "Data/Settings.txt"})
+    if (std::string problem = own_file_problem(user_folder + name); !problem.empty()) return problem;
+  return "";
 }
 
 // "Data/Kavrel.kst": the version header (52, length 56) and the 56-byte
@@ -201,23 +214,29 @@ void write_settings_file() {
 
 }  // namespace
 
-void start_engine() {
-  program_folder = locate_program_folder();
-  user_folder = choose_user_folder(program_folder);
+void start_engine() { start_engine_in(locate_program_folder()); }
+
+void start_engine_in(const std::string& folder) {
+  program_folder = folder.empty() || folder.back() != '/' ? folder + '/' : folder;
+  std::string folder_problem;
+  user_folder = housekeeping_files ? choose_user_folder(program_folder, folder_problem) : program_folder;
   build_key_text();
   engine_settings = EngineSettings{};
   engine_settings.tileset_name = "Kavrel";
+  shutting_down = false;  // a restart after a fatal report begins afresh
   error_log.clear();
   release_game_data();
   clear_marks();
   empty_areas();
   randomize_from_clock();
-  if (holds_game_data(program_folder)) {
+  if (housekeeping_files && holds_game_data(program_folder)) {
     delete_updater_leftovers();
     delete_files_in(program_folder + "Save", [](const fs::directory_entry& entry) {
       return entry.path().filename().string().ends_with(".kzz");
     });
   }
+  if (folder_problem.empty()) folder_problem = own_files_problem();
+  if (!folder_problem.empty()) throw StartRefusal(folder_problem);
   load_error_log();
 }
 
@@ -231,12 +250,12 @@ void release_engine() {
 }
 
 void shut_down_engine(bool terminate) {
-  if (holds_game_data(program_folder)) {
+  if (housekeeping_files && holds_game_data(program_folder)) {
     delete_updater_leftovers();
     delete_files_in(program_folder + "Temporary", [](const fs::directory_entry&) { return true; });
   }
-  write_statistics_file();
-  if (engine_settings.window_monitor != engine_settings.saved_monitor) {
+  if (housekeeping_files) write_statistics_file();
+  if (housekeeping_files && engine_settings.window_monitor != engine_settings.saved_monitor) {
     engine_settings.monitor_to_save = engine_settings.window_monitor;
     write_settings_file();
   }

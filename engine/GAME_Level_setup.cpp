@@ -2,6 +2,7 @@
 // the assembly of the finished level, step by step in the game's order.
 // Steps that belong to game play (menus, beings, items, effects, messages)
 // have nothing to do here; their random draws are kept in place.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -72,7 +73,7 @@ std::string dig_attempt(int depth) {
   const int code = dungeon.force_area[slot];
   return format_text(
       "Could not create all force areas on level-index %d with seed %d! Stuck on creating area "
-      "%d: %s.",
+      "%d: %s. Tick \"Use custom settings\" to build the level without forced areas.",
       current_level.level_index, current_level.creation_seed, code,
       area_code_name(code, 0).c_str());
 }
@@ -91,6 +92,7 @@ bool dig_accepted_dungeon(int depth) {
   const long long needed = acceptance_threshold(current_level.dungeon.dig_steps);
   bool accepted = false;
   std::string message;
+  int most_areas = 0;
   for (int attempt = 1; attempt <= 1000 && !accepted; ++attempt) {
     const std::string forced = dig_attempt(depth);
     if (shutting_down) return false;
@@ -99,8 +101,15 @@ bool dig_accepted_dungeon(int depth) {
       if (attempt >= 900) strike_force_area(dungeon.force_area[first_pending_force_area()]);
     } else {
       accepted = dungeon.area_counter >= needed;
+      most_areas = std::max(most_areas, dungeon.area_counter - 1);
     }
   }
+  if (!accepted && message.empty())
+    message = format_text(
+        "Could not create level-index %d: the best of 1000 attempts reached %d of the %lld areas "
+        "the level requires. The area chances or maxima are too low: raise them, or untick "
+        "\"Use custom settings\".",
+        current_level.level_index, most_areas, needed - 1);
   if (!accepted) report_error(depth, message, true);
   return accepted;
 }
@@ -282,7 +291,8 @@ void create_level(int depth) {
   if (shutting_down) return;
   if (dungeon.area_counter == 1) {
     report_error(depth,
-                 format_text("Could not create level! (Level-index %d, seed %d)",
+                 format_text("Could not create level! (Level-index %d, seed %d) The dungeon has no "
+                             "area: give more area kinds a chance.",
                              current_level.level_index, current_level.creation_seed),
                  true);
     return;

@@ -348,6 +348,7 @@ inline constexpr int multi_touch_flag = 1;
 
 // Slot 0 is never used; areas are numbered 1..255 in creation order.
 extern CheckedTable<AreaRecord> areas;
+inline constexpr int highest_area_number = 255;
 
 inline bool is_area(int number) { return number >= 1 && number <= areas.highest(); }
 void empty_areas();

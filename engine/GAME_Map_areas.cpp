@@ -1,5 +1,7 @@
 // The areas table: registration of the areas the generator digs, their code
 // names, their zones and the front cells of corridors.
+#include <algorithm>
+
 #include "GAME_Dungeon.h"
 #include "GAME_Global.h"
 #include "GAME_Map.h"
@@ -12,7 +14,6 @@ const CheckedArray<const char*, 0, area_kind_count> area_kind_names{
 const CheckedArray<const char*, 0, 4> passage_names{{"-", "empty", "opened", "closed", "locked"}};
 
 inline constexpr int area_table_step = 100;
-inline constexpr int highest_area_number = 255;
 inline constexpr int natural_centre_radius = 10;
 
 void empty_areas() { areas.clear(); }
@@ -47,7 +48,8 @@ void add_to_areas(int number, int anchor_x, int anchor_y, int direction, int x1,
                   int y2, int kind, int cell_count, int template_index, int depth) {
   trace_enter(depth, trace_id::add_to_areas);
   check_index(number, 1, highest_area_number);
-  if (number > areas.highest()) areas.resize_to(areas.highest() + area_table_step);
+  // The table grows in steps, never past the last area number.
+  if (number > areas.highest()) areas.resize_to(std::min(areas.highest() + area_table_step, highest_area_number));
   AreaRecord& area = areas[number];
   area.anchor_x = anchor_x;
   area.anchor_y = anchor_y;

@@ -168,7 +168,9 @@ void add_portal(int index, const LocationSpec& spec, int depth, LocationSpec& re
         return;
       case PortalRelaxed::nothing_left:
         report_error(depth,
-                     format_text("Could not add portal %d! (level-index: %d, portal-type: %s)", index,
+                     format_text("Could not add portal %d! (level-index: %d, portal-type: %s) The map has no "
+                                 "free place left for it: let the dungeon grow further or make another map.",
+                                 index,
                                  current_level.level_index, furniture_identifier(s.stuff_id).c_str()),
                      true);
         result.result_x = 0;

@@ -8,6 +8,6 @@ DesktopOpener desktop_opener;
 
 void set_desktop_opener(DesktopOpener opener) { desktop_opener = std::move(opener); }
 
-void open_with_desktop(const std::string& item, const std::string& working_folder) {
-  if (desktop_opener) desktop_opener(item, working_folder);
+bool open_with_desktop(const std::string& item, const std::string& working_folder) {
+  return !desktop_opener || desktop_opener(item, working_folder);
 }

@@ -6,8 +6,9 @@
 #include <functional>
 #include <string>
 
-// Opens item (a file or folder) with working_folder as the working folder.
-// The result is not reported: whatever fails, the desktop shows.
-using DesktopOpener = std::function<void(const std::string& item, const std::string& working_folder)>;
+// Opens item (a file or folder) with working_folder as the working folder;
+// false when the desktop could not open it.
+using DesktopOpener = std::function<bool(const std::string& item, const std::string& working_folder)>;
 void set_desktop_opener(DesktopOpener opener);
-void open_with_desktop(const std::string& item, const std::string& working_folder);
+// False only when an opener is installed and failed.
+bool open_with_desktop(const std::string& item, const std::string& working_folder);

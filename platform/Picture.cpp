@@ -37,22 +37,40 @@ constexpr size_t large_picture_bytes = 1 << 20;
 
 }  // namespace
 
+// Keeps room for one byte per row beyond the pixels (see with_row_room).
+void Picture::make_room(size_t length) {
+  const size_t room = length + static_cast<size_t>(height_);
+  if (room <= pixels_.capacity()) return;
+  std::vector<uint8_t>().swap(pixels_);
+  pixels_.reserve(room);
+  if (length >= large_picture_bytes) map_pages_at_once(pixels_.data(), length);
+}
+
 void Picture::set_size(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   const size_t length = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3;
-  if (length >= large_picture_bytes && length > pixels_.capacity()) {
-    std::vector<uint8_t>().swap(pixels_);
-    pixels_.reserve(length);
-    map_pages_at_once(pixels_.data(), length);
-  }
+  make_room(length);
   pixels_.assign(length, 0);
 }
 
 void Picture::copy_pixels_from(const Picture& source) {
   width_ = source.width_;
   height_ = source.height_;
-  pixels_ = source.pixels_;
+  make_room(source.pixels_.size());
+  pixels_.assign(source.pixels_.begin(), source.pixels_.end());
+}
+
+uint8_t* Picture::with_row_room() {
+  pixels_.resize(pixels_.size() + static_cast<size_t>(height_));  // within the capacity: nothing moves
+  return pixels_.data();
+}
+
+void Picture::end_row_room() { pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3); }
+
+void Picture::release() {
+  width_ = height_ = 0;
+  std::vector<uint8_t>().swap(pixels_);
 }
 
 void Picture::fill(Color color) {

@@ -57,6 +57,15 @@ class Picture {
   const uint8_t* row(int y) const;
   const std::vector<uint8_t>& bytes() const { return pixels_; }
 
+  // The pixel bytes followed by room for one more byte per row, without
+  // moving them (the picture keeps that room): the PNG writer filters the
+  // rows in place there, so a large picture needs no second copy. The pixels
+  // are the caller's to change until end_row_room.
+  uint8_t* with_row_room();
+  void end_row_room();
+  // Frees the pixels; the picture becomes 0 x 0.
+  void release();
+
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   // Pixel at (x, y); outside the picture it reads black and writes nothing.
   Color pixel(int x, int y) const;
@@ -67,6 +76,8 @@ class Picture {
   Font font;
 
  private:
+  void make_room(size_t length);
+
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;

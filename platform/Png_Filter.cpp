@@ -182,3 +182,30 @@ void filter_png_row(int filter, const uint8_t* row, const uint8_t* previous, siz
     default: filter_row<Paeth>(rows, out); break;
   }
 }
+
+void unfilter_png_row(int filter, const uint8_t* filtered, const uint8_t* previous, size_t row_bytes, size_t bpp,
+                      uint8_t* out) {
+  const size_t first = bpp < row_bytes ? bpp : row_bytes;  // bytes without a left neighbour
+  switch (filter) {
+    case 0:
+      for (size_t i = 0; i < row_bytes; ++i) out[i] = filtered[i];
+      break;
+    case 1:
+      for (size_t i = 0; i < first; ++i) out[i] = filtered[i];
+      for (size_t i = first; i < row_bytes; ++i) out[i] = static_cast<uint8_t>(filtered[i] + out[i - bpp]);
+      break;
+    case 2:
+      for (size_t i = 0; i < row_bytes; ++i) out[i] = static_cast<uint8_t>(filtered[i] + previous[i]);
+      break;
+    case 3:
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(filtered[i] + previous[i] / 2);
+      for (size_t i = first; i < row_bytes; ++i)
+        out[i] = static_cast<uint8_t>(filtered[i] + (out[i - bpp] + previous[i]) / 2);
+      break;
+    default:
+      for (size_t i = 0; i < first; ++i) out[i] = static_cast<uint8_t>(filtered[i] + previous[i]);
+      for (size_t i = first; i < row_bytes; ++i)
+        out[i] = static_cast<uint8_t>(filtered[i] + paeth_predictor(out[i - bpp], previous[i], previous[i - bpp]));
+      break;
+  }
+}

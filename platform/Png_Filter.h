@@ -17,3 +17,8 @@ int choose_png_filter(const uint8_t* row, const uint8_t* previous, size_t row_by
 // Writes the row's row_bytes bytes filtered with filter (0..4) into out.
 void filter_png_row(int filter, const uint8_t* row, const uint8_t* previous, size_t row_bytes, size_t bpp,
                     uint8_t* out);
+
+// The inverse of filter_png_row: the row's bytes from its filtered bytes and
+// the (unfiltered) row above it. filtered and out must not overlap.
+void unfilter_png_row(int filter, const uint8_t* filtered, const uint8_t* previous, size_t row_bytes, size_t bpp,
+                      uint8_t* out);

@@ -1,173 +1,154 @@
 #include "Png_Writer.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "Png_Filter.h"
 
 namespace {
 
-struct Encoding {
-  std::string* bytes;
-  char error[256];
+constexpr size_t bytes_per_pixel = 3;
+constexpr uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr uint8_t color_type_rgb = 2;
+// libdeflate's level by the picture. Flat maps (filtered, mostly zero
+// bytes) take level 7: about two thirds of the time of zlib's default level
+// and within a percent of its size (level 8 is smaller still but slower
+// than zlib there). Grainy pictures take level 4: a sixth of zlib's time
+// and a tenth smaller; higher levels gain little there at several times
+// the time.
+constexpr int flat_level = 7, grainy_level = 4;
+
+// True when at most one byte in eight of the image data is not zero.
+bool is_flat(const uint8_t* data, size_t length) {
+  size_t non_zero = 0;
+  for (size_t i = 0; i < length; ++i) non_zero += data[i] != 0;
+  return non_zero <= length / 8;
+}
+constexpr size_t largest_chunk = std::numeric_limits<int32_t>::max();
+
+void put_u32(uint8_t* at, uint32_t v) {
+  at[0] = uint8_t(v >> 24);
+  at[1] = uint8_t(v >> 16);
+  at[2] = uint8_t(v >> 8);
+  at[3] = uint8_t(v);
+}
+
+// Writes a chunk's length and type at at, its data already following them,
+// and its CRC after the data; returns the end of the chunk.
+uint8_t* close_chunk(uint8_t* at, const char (&type)[5], size_t length) {
+  put_u32(at, static_cast<uint32_t>(length));
+  std::memcpy(at + 4, type, 4);
+  const uint32_t crc = libdeflate_crc32(0, at + 4, 4 + length);
+  put_u32(at + 8 + length, crc);
+  return at + 12 + length;
+}
+
+// Turns the rows at data (height rows of row_bytes, with one spare byte per
+// row after them) into the PNG image data in place: every row preceded by
+// its filter byte, filtered with the filter choose_png_filter picks. Goes
+// from the bottom row up, so each row's filter reads the unfiltered row
+// above it, and a row's new place never covers the row above.
+void filter_rows_in_place(uint8_t* data, size_t row_bytes, int height) {
+  std::vector<uint8_t> filtered(row_bytes);
+  const std::vector<uint8_t> zeros(row_bytes, 0);
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* row = data + static_cast<size_t>(y) * row_bytes;
+    const uint8_t* above = y > 0 ? row - row_bytes : zeros.data();
+    const int filter = choose_png_filter(row, above, row_bytes, bytes_per_pixel);
+    filter_png_row(filter, row, above, row_bytes, bytes_per_pixel, filtered.data());
+    uint8_t* out = data + static_cast<size_t>(y) * (row_bytes + 1);
+    out[0] = static_cast<uint8_t>(filter);
+    std::memcpy(out + 1, filtered.data(), row_bytes);
+  }
+}
+
+// The inverse of filter_rows_in_place, from the top row down.
+void unfilter_rows_in_place(uint8_t* data, size_t row_bytes, int height) {
+  std::vector<uint8_t> filtered(row_bytes);
+  const std::vector<uint8_t> zeros(row_bytes, 0);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = data + static_cast<size_t>(y) * (row_bytes + 1);
+    const int filter = in[0];
+    std::memcpy(filtered.data(), in + 1, row_bytes);
+    uint8_t* row = data + static_cast<size_t>(y) * row_bytes;
+    unfilter_png_row(filter, filtered.data(), y > 0 ? row - row_bytes : zeros.data(), row_bytes, bytes_per_pixel, row);
+  }
+}
+
+struct Compressor {
+  explicit Compressor(int level) : c(libdeflate_alloc_compressor(level)) {}
+  ~Compressor() { libdeflate_free_compressor(c); }
+  libdeflate_compressor* c;
 };
 
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* encoding = static_cast<Encoding*>(png_get_error_ptr(png));
-  std::snprintf(encoding->error, sizeof encoding->error, "%s", message);
-  png_longjmp(png, 1);
+// The whole file around the compressed image data: signature, header, one
+// IDAT chunk, IEND. The buffer is allocated for the worst case but only the
+// pages written are ever touched.
+PngBytes encode(const uint8_t* image_data, size_t length, int width, int height) {
+  const Compressor compressor(is_flat(image_data, length) ? flat_level : grainy_level);
+  if (!compressor.c) throw PngEncodeError("libdeflate could not start");
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.c, length);
+  constexpr size_t header_end = sizeof signature + 25, data_start = header_end + 8, trailer = 4 + 12;
+  if (bound > largest_chunk) throw PngEncodeError("the picture is too large");
+  PngBytes png;
+  png.data.reset(new uint8_t[data_start + bound + trailer]);
+  uint8_t* out = png.data.get();
+  std::memcpy(out, signature, sizeof signature);
+  uint8_t* header = out + sizeof signature;
+  put_u32(header + 8, static_cast<uint32_t>(width));
+  put_u32(header + 12, static_cast<uint32_t>(height));
+  const uint8_t rest[5] = {8, color_type_rgb, 0, 0, 0};
+  std::memcpy(header + 16, rest, sizeof rest);
+  close_chunk(header, "IHDR", 13);
+  const size_t compressed = libdeflate_zlib_compress(compressor.c, image_data, length, out + data_start, bound);
+  if (compressed == 0) throw PngEncodeError("libdeflate failed to compress the picture");
+  uint8_t* end = close_chunk(out + header_end, "IDAT", compressed);
+  end = close_chunk(end, "IEND", 0);
+  png.size = static_cast<size_t>(end - out);
+  return png;
 }
 
-void on_png_warning(png_structp, png_const_charp) {}
-
-void on_png_write(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<Encoding*>(png_get_io_ptr(png))->bytes->append(reinterpret_cast<const char*>(data), length);
-}
-
-void on_png_flush(png_structp) {}
-
-// Encodes the picture into encoding->bytes. Holds no C++ objects with
-// destructors, as the PNG library leaves it by longjmp on an error. Returns
-// false with the reason in encoding->error on failure.
-bool encode_png(const Picture& picture, Encoding* encoding) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, encoding, on_png_error, on_png_warning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    std::snprintf(encoding->error, sizeof encoding->error, "the PNG library could not start");
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, encoding, on_png_write, on_png_flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()),
-               static_cast<png_uint_32>(picture.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  // The library tries every filter on every row; the same choice made
-  // beforehand is handed to it row by row. The first row is left to the
-  // library with every filter allowed, so that it sets up the buffers and
-  // the compression it uses for filtered pictures; so is a picture one pixel
-  // wide, where it allows fewer filters.
-  static constexpr int filter_flags[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
-                                         PNG_FILTER_PAETH};
-  const size_t row_bytes = 3 * static_cast<size_t>(picture.width());
-  for (int y = 0; y < picture.height(); ++y) {
-    if (y > 0 && picture.width() > 1) {
-      const int filter = choose_png_filter(picture.row(y), picture.row(y - 1), row_bytes, 3);
-      png_set_filter(png, PNG_FILTER_TYPE_BASE, filter_flags[filter]);
-    }
-    png_write_row(png, picture.row(y));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// The PNG library compresses the image data (every row with its filter
-// byte) with zlib's default level, a 32 KB window, memory level 8 and the
-// strategy for filtered data, and writes it in IDAT chunks of 8 KB of
-// compressed bytes, the last one shorter. Only for image data of at most
-// 16 KB does it shrink the window and patch the stream's header.
-constexpr size_t idat_chunk_bytes = 8192;
-constexpr size_t window_kept_above = 16384;
-
-void append_chunk(std::string& bytes, const char (&type)[5], const uint8_t* data, size_t length) {
-  const auto append_u32 = [&bytes](uint32_t v) {
-    const char be[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    bytes.append(be, 4);
-  };
-  append_u32(static_cast<uint32_t>(length));
-  bytes.append(type, 4);
-  bytes.append(reinterpret_cast<const char*>(data), length);
-  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-  if (length > 0) crc = crc32_z(crc, data, length);  // no data pointer means "the initial value" to zlib
-  append_u32(static_cast<uint32_t>(crc));
-}
-
-// Writes the whole file as the PNG library writes it for a picture of at
-// least 2 x 2 pixels with more than 16 KB of image data, choosing and
-// applying every row's filter here (the first row's above it reads as
-// zeros) instead of in the library's per-row loops.
-void encode_png_directly(const Picture& picture, std::string& bytes) {
-  const auto width = static_cast<uint32_t>(picture.width()), height = static_cast<uint32_t>(picture.height());
-  static constexpr uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  bytes.append(reinterpret_cast<const char*>(signature), sizeof signature);
-  const uint8_t header[13] = {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
-                              uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height),
-                              8, PNG_COLOR_TYPE_RGB, 0, 0, 0};
-  append_chunk(bytes, "IHDR", header, sizeof header);
-
-  // The stream is ended however the encoding ends, an exception included.
-  struct Deflater {
-    z_stream z{};
-    bool started = false;
-    ~Deflater() {
-      if (started) deflateEnd(&z);
-    }
-  } deflater;
-  z_stream& z = deflater.z;
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
-    throw PngEncodeError("zlib could not start");
-  deflater.started = true;
-  std::vector<uint8_t> out(idat_chunk_bytes);
-  const auto compress = [&](const uint8_t* data, size_t length, int flush) {
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(length);
-    for (;;) {
-      if (z.avail_out == 0) {
-        if (z.next_out != nullptr) append_chunk(bytes, "IDAT", out.data(), out.size());
-        z.next_out = out.data();
-        z.avail_out = static_cast<uInt>(out.size());
+PngBytes encode_in_place(Picture& picture, bool keep) {
+  if (picture.width() <= 0 || picture.height() <= 0) throw PngEncodeError("the picture is empty");
+  const size_t row_bytes = bytes_per_pixel * static_cast<size_t>(picture.width());
+  const int height = picture.height();
+  uint8_t* data = picture.with_row_room();
+  filter_rows_in_place(data, row_bytes, height);
+  // The rows are put back however the encoding ends.
+  struct Restore {
+    Picture& picture;
+    uint8_t* data;
+    size_t row_bytes;
+    int height;
+    bool keep;
+    ~Restore() {
+      if (keep) {
+        unfilter_rows_in_place(data, row_bytes, height);
+        picture.end_row_room();
+      } else {
+        picture.release();
       }
-      const int result = deflate(&z, flush);
-      if (result == Z_STREAM_END) return;
-      if (result != Z_OK && result != Z_BUF_ERROR) throw PngEncodeError("zlib failed to compress the picture");
-      if (z.avail_in == 0 && z.avail_out != 0 && flush == Z_NO_FLUSH) return;
     }
-  };
-  const size_t row_bytes = 3 * static_cast<size_t>(width);
-  const std::vector<uint8_t> zeros(row_bytes, 0);
-  std::vector<uint8_t> filtered(row_bytes + 1);
-  for (int y = 0; y < picture.height(); ++y) {
-    const uint8_t* above = y > 0 ? picture.row(y - 1) : zeros.data();
-    const int filter = choose_png_filter(picture.row(y), above, row_bytes, 3);
-    filtered[0] = static_cast<uint8_t>(filter);
-    filter_png_row(filter, picture.row(y), above, row_bytes, 3, filtered.data() + 1);
-    compress(filtered.data(), filtered.size(), Z_NO_FLUSH);
-  }
-  compress(nullptr, 0, Z_FINISH);
-  const size_t last = out.size() - z.avail_out;
-  if (last > 0) append_chunk(bytes, "IDAT", out.data(), last);
-  append_chunk(bytes, "IEND", nullptr, 0);
+  } restore{picture, data, row_bytes, height, keep};
+  return encode(data, static_cast<size_t>(height) * (row_bytes + 1), picture.width(), height);
 }
 
 }  // namespace
 
-std::string png_bytes(const Picture& picture) {
-  if (picture.width() <= 0 || picture.height() <= 0) throw PngEncodeError("the picture is empty");
-  std::string bytes;
-  const size_t image_data = static_cast<size_t>(picture.height()) * (3 * static_cast<size_t>(picture.width()) + 1);
-  if (picture.width() >= 2 && picture.height() >= 2 && image_data > window_kept_above) {
-    encode_png_directly(picture, bytes);
-    return bytes;
-  }
-  Encoding encoding{&bytes, {}};
-  if (!encode_png(picture, &encoding)) throw PngEncodeError(encoding.error);
-  return bytes;
-}
+PngBytes png_bytes(Picture& picture) { return encode_in_place(picture, true); }
 
-void write_png(const Picture& picture, const std::string& path) {
-  std::string bytes;
+PngBytes png_bytes_releasing(Picture& picture) { return encode_in_place(picture, false); }
+
+void write_png(Picture& picture, const std::string& path) {
+  PngBytes bytes;
   try {
     bytes = png_bytes(picture);
   } catch (const PngEncodeError& error) {
     throw FileWriteError("Could not write \"" + path + "\": " + error.what());
   }
-  write_whole_file(path, bytes);
+  write_whole_file(path, bytes.view());
 }

@@ -1,5 +1,8 @@
 #include "Map_Export.h"
 
+#include <algorithm>
+#include <set>
+
 #include "Files.h"
 #include "GAME_Map.h"
 #include "Map_Picture.h"
@@ -8,8 +11,21 @@
 
 const CheckedArray<int, 0, 4> export_sizes = {{640, 896, 1280, 1536, 1920}};
 
+int picture_size_for_map(int asked) {
+  if (asked % map_size == 0) return asked;
+  const int cells = std::max(1, (asked + map_size / 2) / map_size);
+  return std::min(cells, largest_picture_size / map_size) * map_size;
+}
+
 std::string export_folder() {
   return (user_folder == program_folder ? program_folder : pictures_folder()) + "Dungeon_Maps/";
+}
+
+std::string prepare_export_folder(const std::string& folder) {
+  if (std::string problem = folder_creation_problem(folder); !problem.empty()) return problem;
+  static std::set<std::string> swept;
+  if (swept.insert(folder).second) sweep_stale_temporaries(folder, "Map_", 3600);
+  return "";
 }
 
 std::string export_file_candidate(const std::string& folder, const LocalDateTime& when, int counter) {
@@ -28,8 +44,8 @@ void write_map_png(const std::string& path, int size) {
   write_png(export_picture, path);
 }
 
-std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when) {
-  std::string bytes;
+std::string write_png_into(const std::string& folder, Picture& picture, const LocalDateTime& when) {
+  PngBytes bytes;
   try {
     bytes = png_bytes(picture);
   } catch (const PngEncodeError& error) {
@@ -37,14 +53,11 @@ std::string write_png_into(const std::string& folder, const Picture& picture, co
   }
   // Another program may export into the same folder in the same second:
   // each name is claimed atomically, and a taken one moves on to the next.
-  for (int counter = 1;; ++counter) {
-    const std::string path = export_file_candidate(folder, when, counter);
-    if (write_new_file(path, bytes)) return path;
-  }
+  return write_under_new_name(bytes.view(), [&](int counter) { return export_file_candidate(folder, when, counter); });
 }
 
 std::string export_map_into(const std::string& folder, int size) {
-  if (map_size == 0 || !ensure_folder(folder)) return "";
+  if (map_size == 0 || !prepare_export_folder(folder).empty()) return "";
   draw_export_picture(size);
   return write_png_into(folder, export_picture, local_now());
 }

@@ -12,9 +12,23 @@
 extern const CheckedArray<int, 0, 4> export_sizes;
 inline constexpr int default_export_size_index = 1;  // "896 x 896"
 
+// Largest picture side accepted, to keep a picture within a few hundred megabytes.
+inline constexpr int largest_picture_size = 8192;
+
+// The picture side for the current map when asked is wanted: asked when the
+// map size divides it (every cell the same whole number of pixels), else the
+// nearest multiple of the map size, at least one cell and at most
+// largest_picture_size.
+int picture_size_for_map(int asked);
+
 // "Dungeon_Maps/" in the program folder when it can be written (a build
 // tree), else in the user's pictures folder (an installed program).
 std::string export_folder();
+
+// Makes the export folder (with missing parents) and, the first time in a
+// process, removes the temporaries that exports killed an hour or more ago
+// left in it. "" when the folder exists afterwards, else why not.
+std::string prepare_export_folder(const std::string& folder);
 
 // folder + "Map_YYYY-MM-DD_hh-mm-ss.png" for the time with counter 1, and
 // "..._<counter>.png" for a counter from 2 on.
@@ -35,9 +49,10 @@ void write_map_png(const std::string& path, int size);
 // Writes the picture as a PNG file into folder (which must exist) under the
 // name for the time when, claiming the name atomically (a name taken
 // meanwhile moves on to the next counter); returns the file written. Only
-// touches the picture and the files, so it may run on another thread.
+// touches the picture (png_bytes filters its rows in place and puts them
+// back) and the files, so it may run on another thread.
 // Throws FileWriteError when the encoding or the write fails.
-std::string write_png_into(const std::string& folder, const Picture& picture, const LocalDateTime& when);
+std::string write_png_into(const std::string& folder, Picture& picture, const LocalDateTime& when);
 
 // Exports the map at size x size into folder (ending in "/") under the name for the current
 // local time, claiming the name atomically (a name taken meanwhile by another

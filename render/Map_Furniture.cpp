@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Canvas.h"
+#include "GAME_File.h"
+#include "GAME_Level.h"
 #include "GAME_Map.h"
 #include "Map_View.h"
 
@@ -111,15 +113,35 @@ FurnitureSymbol furniture_symbol(int f) {
   return FurnitureSymbol::none;
 }
 
-void draw_furniture_symbols(Picture& target, int style, int cs) {
+std::vector<Point> stairs_up_cells() {
+  std::vector<Point> cells;
+  for (int i = 1; i <= portals.highest(); ++i) {
+    const PortalRecord& portal = portals[i];
+    if (portal.portal_level == current_level.level_index && portal.placement.stuff_id == furniture::stairs_up &&
+        on_map(portal.portal_x, portal.portal_y, 0))
+      cells.push_back({portal.portal_x, portal.portal_y});
+  }
+  return cells;
+}
+
+void draw_furniture_symbols(Picture& target, int style, const MapFrame& frame, FurnitureMarks marks) {
   const Color ink = style == style_kavrel ? light_ink : dark_ink;
+  const int cs = frame.cell_size;
   const int margin = cs >= 6 ? cs / 6 : (cs >= 3 ? 1 : 0);
+  auto box = [&frame, cs, margin](int x, int y) {
+    return Box{frame.left + (x - 1) * cs + margin, frame.top + (y - 1) * cs + margin, cs - 2 * margin};
+  };
+  auto is_stairs = [](FurnitureSymbol symbol) {
+    return symbol == FurnitureSymbol::stairs_down || symbol == FurnitureSymbol::stairs_up;
+  };
   for (int x = 1; x <= map_size; ++x)
     for (int y = 1; y <= map_size; ++y) {
       const FurnitureSymbol symbol = furniture_symbol(map_cells(x, y).furniture);
-      if (symbol == FurnitureSymbol::none) continue;
-      draw_symbol(target, symbol, Box{(x - 1) * cs + margin, (y - 1) * cs + margin, cs - 2 * margin}, ink);
+      if (symbol == FurnitureSymbol::none || (marks == FurnitureMarks::stairs && !is_stairs(symbol))) continue;
+      draw_symbol(target, symbol, box(x, y), ink);
     }
+  for (const Point cell : stairs_up_cells())
+    if (map_cells(cell.x, cell.y).furniture == 0) draw_symbol(target, FurnitureSymbol::stairs_up, box(cell.x, cell.y), ink);
   target.pen.width = 1;
   target.brush.clear = false;
 }

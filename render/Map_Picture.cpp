@@ -21,7 +21,19 @@ int clamp_low_first(int v, int lo, int hi) {
 }
 
 bool is_door_furniture(int f) { return f >= furniture::door && f <= furniture::door_secret; }
-bool is_wall_block(int x, int y) { return map_cells(x, y).block <= 50; }
+
+// One drawing of the map: the options, where the map lies on the target and
+// how walls are seen. On a player's map a hidden secret door is wall.
+struct Drawing {
+  const MapOptions& options;
+  MapFrame frame;
+  int cell_left(int x) const { return frame.left + (x - 1) * frame.cell_size; }
+  int cell_top(int y) const { return frame.top + (y - 1) * frame.cell_size; }
+  bool is_wall(int x, int y) const {
+    const MapCell& cell = map_cells(x, y);
+    return cell.block <= 50 || (options.player_map && cell.furniture == furniture::door_secret);
+  }
+};
 
 void paint_step_marks(int style) {
   const Color fits = dungeon.area_placed ? stencil_fits_color : stencil_blocked_color;
@@ -36,26 +48,49 @@ void paint_step_marks(int style) {
                               dungeon.area_placed ? current_fits_color : current_blocked_color);
 }
 
-void draw_whole_grid(Picture& target, int cs) {
-  const int h = target.height();
+// A player's map shows each hidden secret door in the colour of the wall it
+// stands in: its first orthogonal neighbour, in direction order, that is a
+// wall (the background when there is none). Copying that pixel keeps its
+// grain and draws no random numbers.
+void paint_secret_doors_as_walls(int style) {
+  constexpr int dx[] = {0, 1, 0, -1}, dy[] = {-1, 0, 1, 0};
+  for (int x = 1; x <= map_size; ++x)
+    for (int y = 1; y <= map_size; ++y) {
+      if (map_cells(x, y).furniture != furniture::door_secret) continue;
+      Color wall = background_colors[style];
+      for (int d = 0; d < 4; ++d) {
+        const int nx = x + dx[d], ny = y + dy[d];
+        if (on_map(nx, ny, 0) && map_cells(nx, ny).block <= 50 && map_cells(nx, ny).furniture != furniture::door_secret) {
+          wall = overlay_picture.pixel(nx - 1, ny - 1);
+          break;
+        }
+      }
+      overlay_picture.set_pixel(x - 1, y - 1, wall);
+    }
+}
+
+void draw_whole_grid(Picture& target, const Drawing& drawing) {
+  const int cs = drawing.frame.cell_size;
+  const int w = target.width(), h = target.height();
   target.pen = Pen{Color{0, 0, 0}, 1};
   for (int k = 1; k <= map_size + 1; ++k) {
-    const int p = k * cs;
-    draw_line(target, p, 0, p, h);
-    draw_line(target, 0, p, h, p);
+    const int px = drawing.frame.left + k * cs, py = drawing.frame.top + k * cs;
+    draw_line(target, px, 0, px, h);
+    draw_line(target, 0, py, w, py);
   }
 }
 
-void draw_floor_grid(Picture& target, int style, int cs) {
+void draw_floor_grid(Picture& target, const Drawing& drawing) {
+  const int style = drawing.options.style, cs = drawing.frame.cell_size;
   target.pen.width = 1;
   for (int x = 1; x <= map_size; ++x) {
     for (int y = 1; y <= map_size; ++y) {
       const MapCell& cell = map_cells(x, y);
       if (cell.block < 51 || is_door_furniture(cell.furniture) || stencil_layer(x, y) != 0) continue;
       target.pen.color = cell.block <= 64 ? overlay_colors[style].grid_natural : overlay_colors[style].grid_built;
-      const int left = (x - 1) * cs, top = (y - 1) * cs;
-      draw_line(target, left, top, x * cs, top);
-      draw_line(target, left, top, left, y * cs);
+      const int left = drawing.cell_left(x), top = drawing.cell_top(y);
+      draw_line(target, left, top, left + cs, top);
+      draw_line(target, left, top, left, top + cs);
     }
   }
 }
@@ -64,13 +99,14 @@ void draw_floor_grid(Picture& target, int style, int cs) {
 // every edge between a floor cell and a wall cell outside the stencil,
 // lengthened by t at each end where the floor cell's side neighbour is a
 // wall too. The outermost ring of cells is never visited.
-void draw_wall_bands(Picture& target, int cs, int t) {
+void draw_wall_bands(Picture& target, const Drawing& drawing, int t) {
+  const int cs = drawing.frame.cell_size;
   for (int x = 2; x <= map_size - 1; ++x) {
     for (int y = 2; y <= map_size - 1; ++y) {
-      if (map_cells(x, y).block < 51) continue;
-      const int px = (x - 1) * cs, py = (y - 1) * cs;
-      auto faces_wall = [](int nx, int ny) { return is_wall_block(nx, ny) && stencil_layer(nx, ny) == 0; };
-      auto extension = [t](int nx, int ny) { return is_wall_block(nx, ny) ? t : 0; };
+      if (drawing.is_wall(x, y)) continue;
+      const int px = drawing.cell_left(x), py = drawing.cell_top(y);
+      auto faces_wall = [&drawing](int nx, int ny) { return drawing.is_wall(nx, ny) && stencil_layer(nx, ny) == 0; };
+      auto extension = [&drawing, t](int nx, int ny) { return drawing.is_wall(nx, ny) ? t : 0; };
       if (faces_wall(x, y - 1))
         fill_rect(target, px - extension(x - 1, y), py - t, px + cs + extension(x + 1, y), py);
       if (faces_wall(x + 1, y))
@@ -83,24 +119,25 @@ void draw_wall_bands(Picture& target, int cs, int t) {
   }
 }
 
-void draw_wall_band_layer(Picture& target, Color fill, int cs, int t) {
+void draw_wall_band_layer(Picture& target, const Drawing& drawing, Color fill, int t) {
   target.brush = Brush{fill, false};
-  draw_wall_bands(target, cs, t);
+  draw_wall_bands(target, drawing, t);
 }
 
 // Writes each area's picture number (area_picture_numbers) at its centre.
-void draw_area_numbers(Picture& target, int style, int cs) {
+void draw_area_numbers(Picture& target, const Drawing& drawing) {
+  const int style = drawing.options.style, cs = drawing.frame.cell_size;
   target.brush.clear = true;
   target.font.name = "Verdana";
-  target.font.height = area_number_font_height(target.height());
+  target.font.height = area_number_font_height(drawing.frame.map_side);
   const std::vector<int> numbers = area_picture_numbers();
   for (int i = 1; i <= areas.highest(); ++i) {
     const AreaRecord& area = areas[i];
     if (numbers[static_cast<size_t>(i)] == 0) continue;
     const std::string label = std::to_string(numbers[static_cast<size_t>(i)]);
     const TextSize size = text_size(target, label);
-    const int x = (area.centre_x - 1) * cs + cs / 2 - size.width / 2;
-    const int y = (area.centre_y - 1) * cs + cs / 2 - size.height / 2;
+    const int x = drawing.cell_left(area.centre_x) + cs / 2 - size.width / 2;
+    const int y = drawing.cell_top(area.centre_y) + cs / 2 - size.height / 2;
     target.font.color = Color{0, 0, 0};
     if (style == style_kavrel) {
       draw_text(target, x + 1, y + 1, label);
@@ -112,13 +149,39 @@ void draw_area_numbers(Picture& target, int style, int cs) {
   target.brush.clear = false;
 }
 
-void draw_step_marker(Picture& target, int style, int cs) {
-  const int px = dungeon.current_x, py = dungeon.current_y;
+void draw_step_marker(Picture& target, const Drawing& drawing) {
+  const int cs = drawing.frame.cell_size;
+  const int left = drawing.cell_left(dungeon.current_x), top = drawing.cell_top(dungeon.current_y);
   target.brush.clear = true;
-  target.pen = Pen{overlay_colors[style].marker_pen, step_marker_pen_width(cs)};
-  draw_ellipse(target, (px - 3) * cs, (py - 3) * cs, (px + 2) * cs, (py + 2) * cs);
+  target.pen = Pen{overlay_colors[drawing.options.style].marker_pen, step_marker_pen_width(cs)};
+  draw_ellipse(target, left - 2 * cs, top - 2 * cs, left + 3 * cs, top + 3 * cs);
   target.brush.clear = false;
   target.pen.width = 1;
+}
+
+// Everything after the enlargement, in drawing order.
+void draw_overlays(Picture& target, const Drawing& drawing, FurnitureMarks marks) {
+  const MapOptions& options = drawing.options;
+  const int style = options.style, cs = drawing.frame.cell_size;
+  const bool tabletop = style != style_kavrel;
+  if (options.grid) {
+    if (tabletop)
+      draw_floor_grid(target, drawing);
+    else
+      draw_whole_grid(target, drawing);
+  }
+  if (tabletop && options.flavour_walls)
+    draw_wall_band_layer(target, drawing, overlay_colors[style].flavour_wall, flavour_wall_thickness(cs));
+  if (tabletop && options.line_walls)
+    draw_wall_band_layer(target, drawing, overlay_colors[style].line_wall, line_wall_thickness(cs));
+  if (marks != FurnitureMarks::none) draw_furniture_symbols(target, style, drawing.frame, marks);
+  if (options.area_numbers && !options.player_map) draw_area_numbers(target, drawing);
+}
+
+void prepare_overlay(const MapOptions& options) {
+  overlay_picture.copy_pixels_from(raster_picture);
+  if (step_mode_active) paint_step_marks(options.style);
+  if (options.player_map) paint_secret_doors_as_walls(options.style);
 }
 
 }  // namespace
@@ -139,29 +202,27 @@ int area_number_font_height(int target_height) { return clamp_low_first(target_h
 int step_marker_pen_width(int cell_size) { return clamp_low_first(cell_size / 2, 3, 6); }
 
 void draw_map_picture(Picture& target) {
-  const int style = map_options.style;
+  const MapOptions& options = map_options;
+  const int style = options.style;
   if (map_size == 0) {
     target.fill(background_colors[style]);
     return;
   }
-  overlay_picture.copy_pixels_from(raster_picture);
-  if (step_mode_active) paint_step_marks(style);
+  prepare_overlay(options);
   stretch_draw(target, 0, 0, target.width(), target.height(), overlay_picture);
+  const Drawing drawing{options, MapFrame{target.width() / map_size, 0, 0, target.height()}};
+  draw_overlays(target, drawing, options.furniture ? FurnitureMarks::all : FurnitureMarks::none);
+  if (style != style_kavrel && options.grain && !step_mode_active) grain_picture(target);
+  if (step_mode_active && on_map(dungeon.current_x, dungeon.current_y, 0)) draw_step_marker(target, drawing);
+}
 
-  const int cs = target.width() / map_size;
-  const bool tabletop = style != style_kavrel;
-  if (map_options.grid) {
-    if (tabletop)
-      draw_floor_grid(target, style, cs);
-    else
-      draw_whole_grid(target, cs);
+void draw_map_section(Picture& target, const MapOptions& options, const MapFrame& frame) {
+  if (map_size == 0) {
+    target.fill(background_colors[options.style]);
+    return;
   }
-  if (tabletop && map_options.flavour_walls)
-    draw_wall_band_layer(target, overlay_colors[style].flavour_wall, cs, flavour_wall_thickness(cs));
-  if (tabletop && map_options.line_walls)
-    draw_wall_band_layer(target, overlay_colors[style].line_wall, cs, line_wall_thickness(cs));
-  if (map_options.furniture) draw_furniture_symbols(target, style, cs);
-  if (map_options.area_numbers) draw_area_numbers(target, style, cs);
-  if (tabletop && map_options.grain && !step_mode_active) grain_picture(target);
-  if (step_mode_active && on_map(dungeon.current_x, dungeon.current_y, 0)) draw_step_marker(target, style, cs);
+  prepare_overlay(options);
+  const int side = map_size * frame.cell_size;
+  stretch_draw(target, frame.left, frame.top, frame.left + side, frame.top + side, overlay_picture);
+  draw_overlays(target, Drawing{options, frame}, options.furniture ? FurnitureMarks::all : FurnitureMarks::stairs);
 }

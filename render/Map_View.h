@@ -22,6 +22,7 @@ struct MapOptions {
   bool line_walls = true;
   bool grain = false;
   bool furniture = false;  // symbols for stairs, teleporters, lights, containers, statues, pillars
+  bool player_map = false;  // hidden secret doors drawn as wall, no area numbers
 };
 extern MapOptions map_options;
 

@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins
   xvfb xdotool
-  libpng-dev zlib1g-dev
+  libpng-dev zlib1g-dev libdeflate-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libtomlplusplus-dev nlohmann-json3-dev libcli11-dev
+  python3-numpy python3-cffi python3-pytest abigail-tools
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mmdebstrap
   chromium chromium-driver python3-selenium
 )

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <algorithm>
 #include <QEvent>
@@ -32,8 +33,17 @@ QFont tahoma(int pixel_height) {
 
 void set_background(QWidget* control, QColor color) {
   QPalette palette = control->palette();
-  palette.setColor(QPalette::Base, color);
-  palette.setColor(QPalette::Button, color);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, color);
+    palette.setColor(group, QPalette::Button, color);
+  }
+  control->setPalette(palette);
+}
+
+void set_readable_disabled_text(QWidget* control) {
+  QPalette palette = control->palette();
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, disabled_text_color);
   control->setPalette(palette);
 }
 
@@ -113,8 +123,17 @@ Radio_Group::Radio_Group(QWidget* parent, const QString& caption, const std::vec
     connect(button, &QRadioButton::clicked, this, [this] {
       if (on_click) on_click();
     });
+    connect(button, &QRadioButton::toggled, this, [this] { one_tab_stop(); });
     items_.push_back(button);
   }
+  one_tab_stop();
+}
+
+// Tab reaches the group once, at its checked item (the first while none is);
+// the arrow keys move between the items.
+void Radio_Group::one_tab_stop() {
+  const int stop = std::max(item_index(), 0);
+  for (int i = 0; i < item_count(); ++i) items_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int Radio_Group::item_index() const {
@@ -147,8 +166,23 @@ Paint_Box::Paint_Box(QWidget* parent) : QWidget(parent) {
 
 void Paint_Box::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (display_picture.width() == 0 || display_picture.height() == 0) return;
-  const QImage image(display_picture.bytes().data(), display_picture.width(), display_picture.height(),
-                     display_picture.width() * 3, QImage::Format_RGB888);
-  painter.drawImage(0, 0, image);
+  const int width = display_picture.width(), height = display_picture.height();
+  if (width == 0 || height == 0) return;
+  const QImage image(display_picture.bytes().data(), width, height, width * 3, QImage::Format_RGB888);
+  // Painting in device pixels keeps every cell equally wide and every grid
+  // line one pixel at any scale.
+  const qreal ratio = devicePixelRatioF();
+  painter.scale(1 / ratio, 1 / ratio);
+  const QRect device(0, 0, qRound(this->width() * ratio), qRound(this->height() * ratio));
+  const QPoint origin((device.width() - width) / 2, (device.height() - height) / 2);
+  if (origin != QPoint(0, 0) || device.size() != image.size()) painter.fillRect(device, image.pixelColor(0, 0));
+  painter.drawImage(origin, image);
 }
+
+Busy_Cursor::Busy_Cursor() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The cursor reaches the screen before the work starts.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+Busy_Cursor::~Busy_Cursor() { QApplication::restoreOverrideCursor(); }

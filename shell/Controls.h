@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QColor>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -24,8 +25,14 @@ void fit_caption(QWidget* check_box);
 // The font of the window and its edits: Tahoma at a character height in pixels.
 QFont tahoma(int pixel_height);
 
-// Sets the background colour of a control (edits and lists).
+// Sets the background colour of a control (edits and lists), also while
+// it is disabled.
 void set_background(QWidget* control, QColor color);
+
+// Disabled captions and values in a dark grey that stays readable on the
+// window's grey and on the edits' lighter grey.
+inline const QColor disabled_text_color(64, 64, 64);
+void set_readable_disabled_text(QWidget* control);
 
 // An up-down control attached to an edit: two arrow buttons that step a
 // position between minimum and maximum by increment without wrapping, and
@@ -79,14 +86,25 @@ class Radio_Group : public QGroupBox {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void one_tab_stop();
   std::vector<QRadioButton*> items_;
 };
 
-// The map view: paints the display picture at its top-left corner.
+// The map view: paints the display picture one picture pixel to one device
+// pixel, centred in the box; the margins take the colour of the picture's
+// corner.
 class Paint_Box : public QWidget {
  public:
   explicit Paint_Box(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// The busy cursor over the whole application while it lives.
+struct Busy_Cursor {
+  Busy_Cursor();
+  ~Busy_Cursor();
+  Busy_Cursor(const Busy_Cursor&) = delete;
+  Busy_Cursor& operator=(const Busy_Cursor&) = delete;
 };

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "GAME_Version.h"
+#include "Interrupts.h"
 #include "Kavrel_Application.h"
 #include "Unit1.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
       std::cout << version_text("Dungeon_Generator") << "\n";
       return 0;
     }
+  // Closing the terminal or a kill removes the temporaries of files being written.
+  install_interrupt_handlers();
   Kavrel_Application application(argc, argv);
   TForm1 Form1;
   if (!Form1.started()) return 1;

@@ -7,16 +7,17 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 #include "Desktop_Shell.h"
 #include "GAME_Global.h"
 #include "Map_View.h"
 #include "Map_View_Commands.h"
 #include "Seed_Commands.h"
+#include "Text_Dialog.h"
 
 TForm1::TForm1() {
   setObjectName("Form1");
@@ -25,9 +26,11 @@ TForm1::TForm1() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(136, 136, 136));
   setPalette(palette);
+  set_readable_disabled_text(this);
   setAutoFillBackground(true);
 
   create_controls();
+  set_tooltips();
   connect_handlers();
   install_hooks();
   monitor_rect = [this] { return window_monitor(); };
@@ -35,9 +38,12 @@ TForm1::TForm1() {
   if (const QScreen* primary = QGuiApplication::primaryScreen())
     move(primary->availableGeometry().center() - rect().center());
 
+  state.device_pixel_ratio = PaintBox1->devicePixelRatioF();
   started_ = start_window(state);
   if (!started_) return;
   setMinimumSize(design_width, design_height);
+  load_remembered();
+  show_choices();
   show_state();
   // The window sees every key before the focused control.
   qApp->installEventFilter(this);
@@ -57,24 +63,22 @@ void TForm1::install_hooks() {
     repaint();
   };
   state.hooks.process_messages = [] { QCoreApplication::processEvents(); };
-  // Cancelling the dialog answers with the text it was opened with.
-  state.hooks.ask_text = [this](const std::string& caption, const std::string& prompt,
-                                const std::string& initial) {
-    bool accepted = false;
-    const QString answer =
-        QInputDialog::getText(this, QString::fromStdString(caption), QString::fromStdString(prompt),
-                              QLineEdit::Normal, QString::fromStdString(initial), &accepted);
-    return accepted ? answer.toStdString() : initial;
+  state.hooks.ask_text = [this](const TextQuestion& question) { return ask_text(this, question); };
+  state.hooks.warn = [this](const std::string& text) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
   };
   state.hooks.ask_folder = [this](const std::string& caption, const std::string& initial) {
     return QFileDialog::getExistingDirectory(this, QString::fromStdString(caption), QString::fromStdString(initial))
         .toStdString();
   };
   set_desktop_opener([](const std::string& item, const std::string&) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(item)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(item)));
   });
+  // Once the window is up, a fatal report no longer ends it: the engine
+  // starts again after the box (run_command).
   set_message_box_handler([this](const std::string& text) {
-    QMessageBox::critical(isVisible() ? this : nullptr, windowTitle(), QString::fromStdString(text));
+    const std::string shown = started_ ? fatal_report_for_window(text) : text;
+    QMessageBox::critical(isVisible() ? this : nullptr, windowTitle(), QString::fromStdString(shown));
   });
 }
 
@@ -88,6 +92,7 @@ void TForm1::read_controls() {
   options.line_walls = TabletopLineWalls_CheckBox->isChecked();
   options.grain = TabletopNoise_CheckBox->isChecked();
   options.furniture = Furniture_CheckBox->isChecked();
+  options.player_map = PlayerMap_CheckBox->isChecked();
   state.write_uvtt = WriteVtt_CheckBox->isChecked();
   state.uvtt_secret_doors = VttSecretDoors_CheckBox->isChecked();
   state.write_key = WriteKey_CheckBox->isChecked();
@@ -100,6 +105,33 @@ void TForm1::read_controls() {
     state.panel[kind].max = kind_rows[kind].max->position();
   }
   state.selected_preset = Settings_ComboBox->currentIndex();
+  state.device_pixel_ratio = PaintBox1->devicePixelRatioF();
+}
+
+void TForm1::show_choices() {
+  const MapOptions& options = state.options;
+  Style_RadioGroup->set_item_index(options.style);
+  Grid_CheckBox->setChecked(options.grid);
+  AreaNumbers_CheckBox->setChecked(options.area_numbers);
+  TabletopBlockWalls_CheckBox->setChecked(options.block_walls);
+  TabletopFlavourWalls_CheckBox->setChecked(options.flavour_walls);
+  TabletopLineWalls_CheckBox->setChecked(options.line_walls);
+  TabletopNoise_CheckBox->setChecked(options.grain);
+  Furniture_CheckBox->setChecked(options.furniture);
+  PlayerMap_CheckBox->setChecked(options.player_map);
+  WriteVtt_CheckBox->setChecked(state.write_uvtt);
+  VttSecretDoors_CheckBox->setChecked(state.uvtt_secret_doors);
+  WriteKey_CheckBox->setChecked(state.write_key);
+  ExportSize_RadioGroup->set_item_index(state.export_size_index);
+  Number_UpDown->set_position(state.mass_count);
+}
+
+void TForm1::run_command(const std::function<void()>& command) {
+  state.notice.clear();
+  read_controls();
+  command();
+  if (shutting_down) restart_after_fatal_report(state);
+  show_state();
 }
 
 void TForm1::show_state() {
@@ -140,18 +172,35 @@ void TForm1::recover_after_error() {
   if (!started_) return;
   state.mass_tag = 0;
   state.generate_tag = 0;
-  // After a fatal report no map can be made any more: the controls stay off.
-  if (!shutting_down) restore_busy_set(state);
+  // A fatal report met on the way starts the engine again.
+  if (shutting_down)
+    restart_after_fatal_report(state);
+  else
+    restore_busy_set(state);
   show_state();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!started_ || closed_) return;
+  state.device_pixel_ratio = PaintBox1->devicePixelRatioF();
   const int side = resize_map_view(state, width(), height());
   PaintBox1->resize(side, side);
   PaintBox1->update();
   place_seed_label();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (QWindow* window = windowHandle())
+    connect(window, &QWindow::screenChanged, this, &TForm1::follow_device_pixel_ratio, Qt::UniqueConnection);
+}
+
+void TForm1::follow_device_pixel_ratio() {
+  if (!started_ || closed_ || PaintBox1->devicePixelRatioF() == state.device_pixel_ratio) return;
+  state.device_pixel_ratio = PaintBox1->devicePixelRatioF();
+  resize_map_view(state, width(), height());
+  PaintBox1->update();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -166,6 +215,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   if (started_ && !closed_) {
     closed_ = true;
+    read_controls();
+    save_remembered();
     engine_settings.window_monitor = static_cast<int>(QGuiApplication::screens().indexOf(screen()));
     shut_down_engine(false);
     for (Picture* picture : {&raster_picture, &overlay_picture, &display_picture, &export_picture})

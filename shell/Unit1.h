@@ -79,6 +79,7 @@ class TForm1 : public QWidget {
   QCheckBox* VttSecretDoors_CheckBox;
   QCheckBox* WriteKey_CheckBox;
   QCheckBox* Furniture_CheckBox;
+  QCheckBox* PlayerMap_CheckBox;
   QLabel* Seed_Label;
 
   // The area settings panel inside AreaSettings_GroupBox.
@@ -102,6 +103,8 @@ class TForm1 : public QWidget {
   void Help_ButtonClick();
   void Style_RadioGroupClick();
   void Grid_CheckBoxClick();
+  // "Also write VTT file": "VTT secret doors" follows it.
+  void WriteVtt_CheckBoxClick();
   void UseCustomSettings_CheckBoxClick();
   void Settings_ComboBoxClick();
   void SaveSettings_ButtonClick();
@@ -113,10 +116,22 @@ class TForm1 : public QWidget {
   // The keyboard commands; true when the key was one of them.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+  // The map view's right-click menu and Ctrl+C.
+  void CopyMap();
+  void ExportAs();
+  void ShowMapMenu(const QPoint& where);
+
   // Copies the controls into the state record, and the state back into the
-  // controls (enabled states, panel values, preset list, focus).
+  // controls (enabled states, panel values, preset list, label, focus).
   void read_controls();
   void show_state();
+  // Shows the state's style, options, extras, export size and mass count in
+  // their controls (after they were read from the remembered settings).
+  void show_choices();
+  // Runs one command: the last command's notice goes, the controls are read
+  // into the state, the command runs, the engine starts again when the
+  // command ended in a fatal report, and the state is shown.
+  void run_command(const std::function<void()>& command);
   // Brings the window back to a usable state after a command ended with an
   // error: any mass run is over and the busy set is enabled again (unless
   // the engine is shutting down).
@@ -125,6 +140,7 @@ class TForm1 : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -132,6 +148,14 @@ class TForm1 : public QWidget {
   void create_controls();
   void create_settings_panel();
   void create_extras();
+  void set_tooltips();
+  // The choices and the window's size and position kept between runs, in
+  // the user's configuration folder.
+  void load_remembered();
+  void save_remembered() const;
+  // Takes the map view's device pixel ratio and lays it out again (a new
+  // screen or scale).
+  void follow_device_pixel_ratio();
   // Puts the seed label under the map view, as wide as it.
   void place_seed_label();
   void set_tab_order();

@@ -26,26 +26,26 @@ void TForm1::connect_handlers() {
   on_click(TabletopNoise_CheckBox, &TForm1::Style_RadioGroupClick);
   for (QCheckBox* option :
        {Grid_CheckBox, AreaNumbers_CheckBox, TabletopFlavourWalls_CheckBox, TabletopLineWalls_CheckBox,
-        Furniture_CheckBox})
+        Furniture_CheckBox, PlayerMap_CheckBox})
     on_click(option, &TForm1::Grid_CheckBoxClick);
+  on_click(WriteVtt_CheckBox, &TForm1::WriteVtt_CheckBoxClick);
   on_click(UseCustomSettings_CheckBox, &TForm1::UseCustomSettings_CheckBoxClick);
   on_click(Reset_Button, &TForm1::Reset_ButtonClick);
   on_click(SaveSettings_Button, &TForm1::SaveSettings_ButtonClick);
   connect(Settings_ComboBox, &QComboBox::activated, this, [this] { Settings_ComboBoxClick(); });
+  PaintBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(PaintBox1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& where) { ShowMapMenu(PaintBox1->mapToGlobal(where)); });
 }
 
 void TForm1::GenerateDungeon_ButtonClick() {
   const bool had_focus = GenerateDungeon_Button->hasFocus();
-  read_controls();
-  generate_dungeon(state);
-  show_state();
+  run_command([this] { generate_dungeon(state); });
   if (had_focus && GenerateDungeon_Button->isEnabled()) GenerateDungeon_Button->setFocus();
 }
 
 void TForm1::GenerateFromSeed() {
-  read_controls();
-  generate_from_seed(state);
-  show_state();
+  run_command([this] { generate_from_seed(state); });
 }
 
 void TForm1::GenerateDungeonBook() {
@@ -56,45 +56,48 @@ void TForm1::GenerateDungeonBook() {
 }
 
 void TForm1::MassGenerate_ButtonClick() {
-  read_controls();
-  mass_generate(state);
-  show_state();
+  run_command([this] {
+    const Busy_Cursor busy;
+    mass_generate(state);
+  });
   if (close_after_mass_run_) close();
 }
 
 void TForm1::StartStep_ButtonClick() {
-  read_controls();
-  start_step_mode(state);
-  show_state();
+  run_command([this] { start_step_mode(state); });
 }
 
 void TForm1::Step_ButtonClick() {
-  read_controls();
-  step_dungeon(state);
-  show_state();
+  run_command([this] { step_dungeon(state); });
 }
 
 void TForm1::FinalizeStep_ButtonClick() {
-  read_controls();
-  finalize_step_mode(state);
-  show_state();
+  run_command([this] { finalize_step_mode(state); });
 }
 
 void TForm1::ExportMap_ButtonClick() {
-  read_controls();
-  export_map_as_png(state);
+  run_command([this] {
+    const Busy_Cursor busy;
+    export_map_as_png(state);
+  });
 }
 
-void TForm1::OpenExportFolder_ButtonClick() { open_export_folder(); }
+void TForm1::OpenExportFolder_ButtonClick() {
+  run_command([this] { open_export_folder(state); });
+}
 
-void TForm1::Help_ButtonClick() { open_help(); }
+void TForm1::Help_ButtonClick() {
+  run_command([this] { open_help(state); });
+}
 
 void TForm1::Style_RadioGroupClick() {
-  read_controls();
-  restyle_map(state);
+  run_command([this] { restyle_map(state); });
 }
 
 void TForm1::Grid_CheckBoxClick() {
-  read_controls();
-  redraw_map(state);
+  run_command([this] { redraw_map(state); });
+}
+
+void TForm1::WriteVtt_CheckBoxClick() {
+  run_command([this] { follow_parent_controls(state); });
 }

@@ -1,6 +1,8 @@
 // The keyboard commands of the main window, seen before the focused control,
 // and the F1 / F2 window sizes.
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "Export_Commands.h"
 #include "Unit1.h"
@@ -14,6 +16,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+// Ctrl+C in an edit with selected text copies that text, not the map.
+bool copies_selected_text() {
+  const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+  return edit && edit->hasSelectedText();
+}
+}  // namespace
+
 // The first matching key acts. Ctrl counts whatever else is held; the
 // function keys and Esc act with any modifiers.
 bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -22,7 +32,9 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   if (ctrl && key == Qt::Key_Q) {
     close();
   } else if (ctrl && key == Qt::Key_O) {
-    open_program_folder();
+    run_command([this] { open_program_folder(state); });
+  } else if (ctrl && key == Qt::Key_C && !copies_selected_text()) {
+    CopyMap();
   } else if (ctrl && key == Qt::Key_S) {
     ExportMap_ButtonClick();
   } else if (ctrl && key == Qt::Key_G) {

@@ -101,12 +101,30 @@ void TForm1::create_controls() {
   set_tab_order();
 }
 
+namespace {
+// The controls of a group that can take the focus, in the order they were
+// made (radio items that are no tab stop now may become one later).
+std::vector<QWidget*> tab_stops_in(QWidget* group) {
+  std::vector<QWidget*> stops;
+  for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->focusPolicy() != Qt::NoFocus) stops.push_back(child);
+  return stops;
+}
+}  // namespace
+
+// Tab runs through the generation controls, the area settings panel, the
+// style, option and extras groups, "Help" and the export controls. Group
+// boxes take no focus themselves: their controls stand in the order.
 void TForm1::set_tab_order() {
-  const std::vector<QWidget*> order = {
-      GenerateDungeon_Button, MassGenerate_Button,   Number_Edit,           Number_UpDown,
-      StartStep_Button,       Step_Button,           FinalizeStep_Button,   AreaSettings_GroupBox,
-      Style_RadioGroup,       Options_GroupBox,      TabletopOptions_GroupBox, Extras_GroupBox,
-      Help_Button,
-      ExportSize_RadioGroup,  ExportMap_Button,      OpenExportFolder_Button};
+  std::vector<QWidget*> order = {GenerateDungeon_Button, MassGenerate_Button, Number_Edit,
+                                 StartStep_Button,       Step_Button,         FinalizeStep_Button};
+  for (QWidget* group : {static_cast<QWidget*>(AreaSettings_GroupBox), static_cast<QWidget*>(Style_RadioGroup),
+                         static_cast<QWidget*>(Options_GroupBox), static_cast<QWidget*>(TabletopOptions_GroupBox),
+                         static_cast<QWidget*>(Extras_GroupBox)})
+    for (QWidget* stop : tab_stops_in(group)) order.push_back(stop);
+  order.push_back(Help_Button);
+  for (QWidget* stop : tab_stops_in(ExportSize_RadioGroup)) order.push_back(stop);
+  order.push_back(ExportMap_Button);
+  order.push_back(OpenExportFolder_Button);
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

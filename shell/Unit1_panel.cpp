@@ -80,25 +80,17 @@ void TForm1::create_settings_panel() {
 }
 
 void TForm1::UseCustomSettings_CheckBoxClick() {
-  read_controls();
-  use_custom_settings(state, UseCustomSettings_CheckBox->isChecked());
-  show_state();
+  run_command([this] { use_custom_settings(state, UseCustomSettings_CheckBox->isChecked()); });
 }
 
 void TForm1::Settings_ComboBoxClick() {
-  read_controls();
-  choose_preset(state, Settings_ComboBox->currentIndex());
-  show_state();
+  run_command([this] { choose_preset(state, Settings_ComboBox->currentIndex()); });
 }
 
 void TForm1::SaveSettings_ButtonClick() {
-  read_controls();
-  save_settings_as(state);
-  show_state();
+  run_command([this] { save_settings_as(state); });
 }
 
 void TForm1::Reset_ButtonClick() {
-  read_controls();
-  reset_settings(state);
-  show_state();
+  run_command([this] { reset_settings(state); });
 }

@@ -3,8 +3,10 @@
 // saving, loading, undoing) and the export command's files and folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,11 +15,14 @@
 #include "Cell_Raster.h"
 #include "Desktop_Shell.h"
 #include "Export_Commands.h"
+#include "Files.h"
+#include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
 #include "Map_View_Commands.h"
 #include "Presets.h"
+#include "Remembered_Settings.h"
 #include "Settings_Panel.h"
 #include "Status_Text.h"
 #include "Window_State.h"
@@ -95,8 +100,31 @@ TEST_F(AppCommands, MapViewSideIsTheRoomRoundedDownToWholeCellSizes) {
     EXPECT_EQ(display_picture.height(), c.side);
   }
   EXPECT_EQ(state.status, splash_text()) << "no map yet: the splash is shown";
-  restyle_map(state);
-  EXPECT_EQ(state.status, "") << "a new style replaces the splash by the plain background";
+  for (const int style : {style_kavrel, style_white}) {
+    state.options.style = style;
+    restyle_map(state);
+    EXPECT_EQ(state.status, splash_text()) << "a new style keeps the splash";
+    redraw_map(state);
+    EXPECT_EQ(state.status, splash_text()) << "so does a map option";
+  }
+}
+
+// The display picture has a whole number of device pixels per cell at any
+// scale, so every cell is equally wide and grid lines are one device pixel.
+TEST_F(AppCommands, DisplayPictureHasWholeDevicePixelsPerCell) {
+  const struct {
+    int view_side;
+    double ratio;
+    int cells, side;
+  } cases[] = {{640, 1.0, 128, 640},  {640, 1.25, 128, 768}, {640, 1.5, 128, 896}, {640, 2.0, 128, 1280},
+               {768, 1.25, 128, 896}, {640, 1.25, 100, 800}, {640, 1.25, 0, 800},  {0, 2.0, 128, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(display_side_for(c.view_side, c.ratio, c.cells), c.side)
+        << c.view_side << " at " << c.ratio << " for " << c.cells << " cells";
+  state.device_pixel_ratio = 1.25;
+  resize_map_view(state, 1195, 730);
+  EXPECT_EQ(state.map_view_side, 640);
+  EXPECT_EQ(display_picture.width(), 768) << "the splash too is drawn in device pixels";
 }
 
 TEST_F(AppCommands, BusySetIsDisabledAndRestoredWithoutTheStepButtons) {
@@ -109,9 +137,24 @@ TEST_F(AppCommands, BusySetIsDisabledAndRestoredWithoutTheStepButtons) {
     restore_busy_set(state);
     EXPECT_FALSE(state.busy);
     for (const std::string& name : busy_set_names)
-      EXPECT_EQ(is_enabled(state, name), name != "Step_Button" && name != "FinalizeStep_Button") << name;
+      EXPECT_EQ(is_enabled(state, name), name != "Step_Button" && name != "FinalizeStep_Button" &&
+                                             name != "VttSecretDoors_CheckBox")
+          << name;
     for (const std::string& name : settings_panel_names()) EXPECT_EQ(is_enabled(state, name), custom) << name;
   }
+  for (const char* extra : {"WriteVtt_CheckBox", "VttSecretDoors_CheckBox", "WriteKey_CheckBox", "Furniture_CheckBox",
+                            "PlayerMap_CheckBox"})
+    EXPECT_NE(std::find(busy_set_names.begin(), busy_set_names.end(), extra), busy_set_names.end()) << extra;
+  // "VTT secret doors" is usable only while "Also write VTT file" is ticked and usable.
+  for (const bool ticked : {true, false}) {
+    state.write_uvtt = ticked;
+    restore_busy_set(state);
+    EXPECT_EQ(is_enabled(state, "VttSecretDoors_CheckBox"), ticked);
+  }
+  state.write_uvtt = true;
+  disable_busy_set(state);
+  follow_parent_controls(state);
+  EXPECT_FALSE(is_enabled(state, "VttSecretDoors_CheckBox")) << "nor while a command runs";
   EXPECT_EQ(settings_panel_names().size(), 3u + 54u);
   EXPECT_EQ(settings_panel_names()[3], "CorridorChances_Edit");
   EXPECT_EQ(settings_panel_names()[12], "CorridorChances_UpDown");
@@ -159,7 +202,8 @@ TEST_F(AppCommands, PresetNamesAreCleanedForFiles) {
   const std::pair<const char*, const char*> cases[] = {
       {"my:new  map", "mynew map.txt"},   {"Caves.TXT", "Caves.TXT"},   {" \tdeep  < > dark\r\n", "deep dark.txt"},
       {"a/b\\c|d?e*f{g}h%i=j'k\"l", "abcdefghijkl.txt"}, {"rooms.txt.bak", "rooms.txt.bak.txt"},
-      {"  ", ""},                         {"?*:", ""}};
+      {"  ", ""},                         {"?*:", ""},
+      {"two\nlines\tand\x1b[31mred\x7f", "twolinesand[31mred.txt"}, {"\n\x01\x02", ""}};
   for (const auto& [typed, file] : cases) EXPECT_EQ(clean_preset_name(typed), file) << typed;
 }
 
@@ -173,20 +217,91 @@ TEST_F(AppCommands, PresetLinesGiveChanceSeqAndMax) {
       {"1|2|3\n4|5|6\r7|8|9", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
       {"12", {{0, 0, 12}}},
       {"1|2", {{1, 2, 0}}},
-      {"x|  7|3 \r\n\r\n|255|", {{0, 7, 0}, {0, 0, 0}, {0, 255, 0}}},
+      {"x|  7|3 \r\n\r\n|255|", {{0, 7, 3}, {0, 0, 0}, {0, 255, 0}}},
+      {"\xEF\xBB\xBF 050 |\t100\t| 000 \r\n", {{50, 100, 0}}},
+      {"1|2|3\n4|5|6\n7|8|9\n1\n2\n3\n4\n5\n6\n\x01 beyond line nine", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 0, 1},
+                                                                      {0, 0, 2}, {0, 0, 3}, {0, 0, 4}, {0, 0, 5},
+                                                                      {0, 0, 6}}},
       {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}, {0, 0, 4}, {0, 0, 5},
                                           {0, 0, 6}, {0, 0, 7}, {0, 0, 8}, {0, 0, 9}}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_preset(c.text), c.kinds) << c.text;
-  for (const char* bad : {"256|0|0", "0|-1|0", "1|2|3\n0|0|999"}) EXPECT_THROW(parse_preset(bad), RangeError) << bad;
+  for (const Case& c : cases) EXPECT_EQ(parse_preset(c.text, "p.txt"), c.kinds) << c.text;
+}
+
+// A preset that cannot be read as one is refused with the file, the line
+// and, for a value, the kind, the field and the value.
+TEST_F(AppCommands, PresetsOutOfRangeOrNotPlainTextAreRefusedWithFileAndLine) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"256|0|0", "p.txt: line 1: the corridor chance 256 is outside 0..255"},
+      {"0| -1 |0", "p.txt: line 1: the corridor sequence chance -1 is outside 0..255"},
+      {"1|2|3\n0|0|999", "p.txt: line 2: the room maximum 999 is outside 0..255"},
+      {"1|2|3\r\n4|5|6\r\n99999999999999999999999", "p.txt: line 3: the circular maximum 99999999999999999999999 is"},
+      {std::string("\xFF\xFE" "0\0" "5\0" "0\0", 8), "p.txt: line 1 is not plain text (UTF-16 or UTF-32?)"},
+      {std::string("050|100|000\r\n\0" "0\0" "5", 17), "p.txt: line 2 is not plain text (UTF-16 or UTF-32?)"},
+      {"1|2|3\n\x1b|0|0", "p.txt: line 2 is not plain text (control characters)"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      parse_preset(text, "p.txt");
+      ADD_FAILURE() << message << ": not refused";
+    } catch (const FileRefusal& refusal) {
+      EXPECT_EQ(std::string(refusal.what()).rfind(message, 0), 0u) << refusal.what();
+    }
+  }
+}
+
+// What is named like a preset but is none gives a message naming it, and
+// changes nothing; so does a preset folder that is a file, on saving.
+TEST_F(AppCommands, WhatIsNoPresetFileIsNamedInItsMessage) {
+  fs::create_directories(preset_folder());
+  const fs::path presets = preset_folder();
+  std::ofstream(presets / "huge.txt") << std::string(64 * 1024 + 1, '1');
+  std::ofstream(presets / "locked.txt") << "1|2|3\r\n";
+  fs::permissions(presets / "locked.txt", fs::perms::none);
+  fs::create_directories(presets / "folder.txt");
+  ASSERT_EQ(::mkfifo((presets / "pipe.txt").c_str(), 0600), 0);
+  fill_presets_list(state);
+  const DungeonSettings before = level_table[3].dungeon;
+  const std::pair<const char*, const char*> cases[] = {
+      {"huge", "huge.txt: it is 65537 bytes long, more than the 65536 bytes"},
+      {"locked", "locked.txt: it cannot be read: Permission denied"},
+      {"folder", "folder.txt: it is a folder, not a preset file"},
+      {"pipe", "pipe.txt: it is not a regular file"},
+  };
+  for (const auto& [name, message] : cases) {
+    if (std::string(name) == "locked" && ::geteuid() == 0) continue;  // root reads it all the same
+    int index = 0;
+    while (index < static_cast<int>(state.presets.size()) && state.presets[static_cast<size_t>(index)].name != name)
+      ++index;
+    ASSERT_LT(index, static_cast<int>(state.presets.size())) << name;
+    try {
+      choose_preset(state, index);
+      ADD_FAILURE() << name << ": not refused";
+    } catch (const FileRefusal& refusal) {
+      EXPECT_NE(std::string(refusal.what()).find(message), std::string::npos) << refusal.what();
+    }
+    EXPECT_EQ(kind_values(level_table[3].dungeon, 1), kind_values(before, 1)) << name;
+  }
+
+  fs::remove_all(presets);
+  std::ofstream(folder / "Dungeon_Settings") << "a file, not the folder";
+  choose_level(3);
+  state.hooks.ask_text = [](const TextQuestion&) { return std::optional<std::string>("x"); };
+  try {
+    save_settings_as(state);
+    ADD_FAILURE() << "saved into a file";
+  } catch (const FileWriteError& error) {
+    EXPECT_EQ(std::string(error.what()), "Could not create the folder \"" + preset_folder() +
+                                             "\": a file of that name is in the way");
+  }
 }
 
 TEST_F(AppCommands, SaveAsWritesTheAppliedValuesUnderTheCleanedNameAndSelectsIt) {
   std::vector<std::string> asked;
-  state.hooks.ask_text = [&asked](const std::string& caption, const std::string& prompt, const std::string& initial) {
-    asked.push_back(caption + "|" + prompt + "|" + initial);
-    return std::string(asked.size() == 1 ? "my:new  map" : "Caves.TXT");
+  state.hooks.ask_text = [&asked](const TextQuestion& question) -> std::optional<std::string> {
+    asked.push_back(question.caption + "|" + question.prompt + "|" + question.initial);
+    return asked.size() == 1 ? "my:new  map" : "Caves.TXT";
   };
   choose_level(6);
   set_panel({{0, 0, 0}, {5, 0, 3}});
@@ -207,24 +322,27 @@ TEST_F(AppCommands, SaveAsWritesTheAppliedValuesUnderTheCleanedNameAndSelectsIt)
                                              "Save settings|Enter a name for the settings|mynew map"}));
 }
 
-TEST_F(AppCommands, SaveAsCancelledKeepsTheSelectedPresetOrSavesNothing) {
-  state.hooks.ask_text = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
+// Cancel saves nothing, also while a preset is selected: the preset keeps
+// what was saved in it.
+TEST_F(AppCommands, SaveAsCancelledSavesNothingWhateverIsSelected) {
+  state.hooks.ask_text = [](const TextQuestion&) { return std::optional<std::string>(); };
   choose_level(3);
-  EXPECT_EQ(save_settings_as(state), "") << "nothing selected: cancelling saves nothing";
+  EXPECT_EQ(save_settings_as(state), "") << "nothing selected";
   EXPECT_TRUE(files_in(preset_folder()).empty());
 
   std::ofstream(fs::path(preset_folder()) / "kept.txt") << "1|1|1\r\n";
   fill_presets_list(state);
   state.selected_preset = 1;
-  EXPECT_EQ(save_settings_as(state), preset_folder() + "kept.txt") << "cancelling saves over the selected preset";
-  EXPECT_EQ(preset_file("kept.txt").substr(0, 13), "030|100|000\r\n");
+  EXPECT_EQ(save_settings_as(state), "") << "a preset selected";
+  EXPECT_EQ(preset_file("kept.txt"), "1|1|1\r\n");
+  EXPECT_EQ(state.selected_preset, 1);
 }
 
 TEST_F(AppCommands, SaveAsBeforeAnyGenerationDoesNothing) {
   bool asked = false;
-  state.hooks.ask_text = [&asked](const std::string&, const std::string&, const std::string&) {
+  state.hooks.ask_text = [&asked](const TextQuestion&) -> std::optional<std::string> {
     asked = true;
-    return std::string("name");
+    return "name";
   };
   EXPECT_EQ(save_settings_as(state), "");
   EXPECT_FALSE(asked);
@@ -256,7 +374,7 @@ TEST_F(AppCommands, PresetListIsSortedWithoutCaseAndLoadingAShortPresetChangesIt
   EXPECT_EQ(state.panel[1].chance, 100) << "the panel shows the spin's top";
 
   const DungeonSettings loaded = level_table[3].dungeon;
-  EXPECT_THROW(choose_preset(state, 1), RangeError);
+  EXPECT_THROW(choose_preset(state, 1), FileRefusal);
   EXPECT_EQ(kind_values(level_table[3].dungeon, 1), kind_values(loaded, 1)) << "a bad preset changes nothing";
 }
 
@@ -302,6 +420,7 @@ TEST_F(AppCommands, ExportNeedsAMapAndNamesMapsOfOneSecondWithCounters) {
   EXPECT_EQ(files_in(export_folder()), (std::vector<std::string>{"Map_2021-05-21_09-05-07.png",
                                                                  "Map_2021-05-21_09-05-07_2.png",
                                                                  "Map_2021-05-21_09-05-07_3.png"}));
+  EXPECT_EQ(state.notice, "Saved Map_2021-05-21_09-05-07_3.png, 640 x 640") << "the label says what was written";
   EXPECT_EQ(export_picture.width(), 640);
 
   fs::remove_all(export_folder());
@@ -311,17 +430,64 @@ TEST_F(AppCommands, ExportNeedsAMapAndNamesMapsOfOneSecondWithCounters) {
 
 TEST_F(AppCommands, DesktopIsHandedTheProgramFolderTheHelpTextAndTheExportFolder) {
   std::vector<std::pair<std::string, std::string>> opened;
-  set_desktop_opener([&opened](const std::string& item, const std::string& working) { opened.emplace_back(item, working); });
-  open_program_folder();
+  set_desktop_opener([&opened](const std::string& item, const std::string& working) {
+    opened.emplace_back(item, working);
+    return true;
+  });
+  open_program_folder(state);
   EXPECT_FALSE(fs::exists(export_folder())) << "Ctrl+O does not create the export folder";
-  open_help();
-  open_export_folder();
+  open_help(state);
+  open_export_folder(state);
   EXPECT_TRUE(fs::is_directory(export_folder()));
   const std::vector<std::pair<std::string, std::string>> expected = {
       {program_folder, export_folder()},
       {program_folder + "Dungeon_Generator.txt", program_folder},
       {export_folder(), export_folder()}};
   EXPECT_EQ(opened, expected);
+
+  // A desktop without an opener for the item: the warning names its path.
+  std::vector<std::string> warnings;
+  state.hooks.warn = [&warnings](const std::string& text) { warnings.push_back(text); };
+  set_desktop_opener([](const std::string&, const std::string&) { return false; });
+  open_help(state);
+  open_export_folder(state);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], cannot_open_text(program_folder + "Dungeon_Generator.txt"));
+  EXPECT_NE(warnings[1].find(export_folder()), std::string::npos) << warnings[1];
 }
 
 }  // namespace
+
+// The choices kept between runs come back as they were saved; a damaged
+// value leaves the default in its place, never an error.
+TEST(RememberedSettings, ComeBackAsSavedAndDamagedValuesGiveTheDefaults) {
+  WindowState saved;
+  saved.options.style = style_kavrel;
+  saved.options.grid = false;
+  saved.options.grain = true;
+  saved.options.furniture = true;
+  saved.write_uvtt = true;
+  saved.uvtt_secret_doors = true;
+  saved.write_key = true;
+  saved.export_size_index = 4;
+  saved.mass_count = 70;
+  WindowState restored;
+  restore_remembered(restored, remembered_values(saved));
+  EXPECT_EQ(remembered_values(restored), remembered_values(saved));
+  EXPECT_EQ(restored.options.style, style_kavrel);
+  EXPECT_EQ(restored.export_size_index, 4);
+  EXPECT_EQ(restored.mass_count, 70);
+  EXPECT_TRUE(is_enabled(restored, "VttSecretDoors_CheckBox")) << "its parent box came back ticked";
+
+  const WindowState defaults;
+  const RememberedValues garbage[] = {
+      {{"style", "Tabletop RPG purple"}, {"grid", "yes"}, {"export_size", "900"}, {"mass_count", "55"}},
+      {{"style", ""}, {"grain", "1"}, {"export_size", "-640"}, {"mass_count", "1000"}},
+      {{"style", "\x01\xff"}, {"furniture", "TRUE"}, {"export_size", "896 x 896"}, {"mass_count", "0"}},
+      {{"unknown", "true"}, {"write_vtt", ""}, {"export_size", "99999999999999"}, {"mass_count", "abc"}}};
+  for (const RememberedValues& values : garbage) {
+    WindowState state;
+    restore_remembered(state, values);
+    EXPECT_EQ(remembered_values(state), remembered_values(defaults)) << values.begin()->second;
+  }
+}

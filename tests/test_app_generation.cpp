@@ -20,8 +20,10 @@
 #include "Generation_Commands.h"
 #include "Map_View_Commands.h"
 #include "Mass_Run.h"
+#include "GAME_Dungeon.h"
 #include "Settings_Panel.h"
 #include "Status_Text.h"
+#include "Seed_Commands.h"
 #include "Step_Mode.h"
 #include "Window_State.h"
 #include "finished_map.h"
@@ -110,7 +112,9 @@ TEST_F(AppGeneration, GenerateDrawsTheLevelChoiceThenBuildsWithTheBusySetDisable
     EXPECT_TRUE(enabled_while_busy.empty()) << enabled_while_busy.front();
     EXPECT_EQ(state.status, "") << "the map replaced the waiting text";
     for (const std::string& name : busy_set_names)
-      EXPECT_EQ(is_enabled(state, name), name != "Step_Button" && name != "FinalizeStep_Button") << name;
+      EXPECT_EQ(is_enabled(state, name), name != "Step_Button" && name != "FinalizeStep_Button" &&
+                                             name != "VttSecretDoors_CheckBox")
+          << name;
   }
 }
 
@@ -189,6 +193,67 @@ TEST_F(AppGeneration, FinalizedStepModeIsAFinishedMap) {
   EXPECT_EQ(finished_map_problem(), "");
 }
 
+// Step mode grows a dungeon by hand past any dig step limit: at 255 areas
+// it stops growing, and the map can still be finalized.
+TEST_F(AppGeneration, StepModeStopsAtTheLastAreaNumberAndCanStillBeFinalized) {
+  rand_seed = 1;
+  ASSERT_TRUE(start_step_mode(state));
+  int steps = 1;
+  while (step_dungeon(state)) ASSERT_LT(++steps, 5000);
+  const int areas_built = dungeon.area_counter - 1;
+  ASSERT_GE(areas_built, step_mode_area_limit) << "this seed reaches the limit (the marks last)";
+  EXPECT_LE(areas_built, 255);
+  EXPECT_FALSE(is_enabled(state, "Step_Button"));
+  EXPECT_TRUE(is_enabled(state, "FinalizeStep_Button"));
+  EXPECT_EQ(state.map_label, step_map_label(dungeon.dig_step, areas_built));
+  EXPECT_FALSE(step_dungeon(state)) << "another step does nothing";
+  ASSERT_TRUE(finalize_step_mode(state));
+  EXPECT_FALSE(shutting_down);
+  EXPECT_LE(dungeon.area_counter - 1, 255);
+  EXPECT_EQ(finished_map_problem(), "");
+}
+
+// Settings that can never reach the level's area count end in a fatal
+// report that says so; the generator then starts again and the next map is
+// sound.
+TEST_F(AppGeneration, FatalReportNamesTheAreaCountAndTheRestartedGeneratorMakesAGoodMap) {
+  std::vector<std::string> boxes;
+  set_message_box_handler([&boxes](const std::string& text) { boxes.push_back(text); });
+  use_custom_settings(state, true);
+  state.panel = PanelValues{};
+  state.panel[area_kind::corridor] = {50, 100, 1};
+  state.panel[area_kind::room] = {50, 100, 1};
+  rand_seed = 5;
+  EXPECT_FALSE(generate_dungeon(state));
+  ASSERT_TRUE(shutting_down);
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string& report = boxes[0];
+  for (const std::string& part : {"level-index " + std::to_string(current_level.level_index),
+                                  std::string(" attempts reached "), std::string(" areas the level requires"),
+                                  std::string("chances or maxima are too low")})
+    EXPECT_NE(report.find(part), std::string::npos) << part << " in: " << report;
+  EXPECT_EQ(fatal_report_for_window(report).find("Shutting down!"), std::string::npos);
+
+  const std::string scratch = program_folder;
+  ASSERT_TRUE(restart_after_fatal_report(state));
+  program_folder = user_folder = scratch;
+  error_log.clear();
+  EXPECT_FALSE(shutting_down);
+  EXPECT_FALSE(state.busy);
+  EXPECT_TRUE(is_enabled(state, "GenerateDungeon_Button"));
+  EXPECT_TRUE(is_enabled(state, "UseCustomSettings_CheckBox"));
+  EXPECT_EQ(state.status, restarted_text);
+  EXPECT_EQ(state.map_label, restarted_label);
+  EXPECT_EQ(state.panel[area_kind::room], (KindValues{50, 100, 1})) << "the panel keeps the user's values";
+  EXPECT_FALSE(restart_after_fatal_report(state)) << "nothing to restart now";
+
+  use_custom_settings(state, false);
+  ASSERT_TRUE(generate_dungeon(state));
+  EXPECT_EQ(finished_map_problem(), "");
+  EXPECT_TRUE(boxes.size() == 1u);
+  set_message_box_handler([](const std::string& text) { std::cerr << text << "\n"; });
+}
+
 TEST_F(AppGeneration, MassRunExportsEveryMapUntilEscIsSeen) {
   struct Case {
     int count;
@@ -201,7 +266,10 @@ TEST_F(AppGeneration, MassRunExportsEveryMapUntilEscIsSeen) {
     SCOPED_TRACE(testing::Message() << c.count << " maps, Esc during map " << c.esc_during);
     fs::remove_all(export_folder());
     std::vector<std::string> opened, shown;
-    set_desktop_opener([&opened](const std::string& item, const std::string&) { opened.push_back(item); });
+    set_desktop_opener([&opened](const std::string& item, const std::string&) {
+      opened.push_back(item);
+      return true;
+    });
     state.mass_count = c.count;
     state.hooks.refresh = [&] { EXPECT_FALSE(is_enabled(state, "MassGenerate_Button")); };
     state.hooks.process_messages = [&] {

@@ -15,6 +15,7 @@
 #include "GAME_Level.h"
 #include "Map_View.h"
 #include "Seed_Commands.h"
+#include "Settings_Panel.h"
 #include "Window_State.h"
 #include "cli_run.h"
 #include "shipped_data.h"
@@ -39,36 +40,56 @@ class SeedCommands : public testing::Test {
   void SetUp() override {
     if (!data_loaded || !scratch.ready()) GTEST_SKIP() << "the game data or dungeon-cli is not built";
     display_picture.set_size(128, 128);
-    state.hooks.ask_text = [this](const std::string&, const std::string&, const std::string& initial) {
-      offered = initial;
-      return answer.empty() ? initial : answer;
+    // Answers as the window's dialog does: a refused text is no answer.
+    state.hooks.ask_text = [this](const TextQuestion& question) -> std::optional<std::string> {
+      offered = question.initial;
+      refusal = question.refusal(answer);
+      if (!answer_given || !refusal.empty()) return std::nullopt;
+      return answer;
     };
   }
   static inline bool data_loaded = false;
   CliScratch scratch{"app_seed_cli"};
   WindowState state;
-  std::string answer, offered;
+  std::string answer, offered, refusal;
+  bool answer_given = true;  // false: the dialog is cancelled
 };
 
-TEST_F(SeedCommands, LabelFollowsTheMapAndBadAnswersChangeNothing) {
+TEST_F(SeedCommands, LabelFollowsTheMapAndCancelOrBadTextChangesNothing) {
   EXPECT_EQ(seed_label_text(state), "");
   answer = "123456";
   ASSERT_TRUE(generate_from_seed(state));
   EXPECT_EQ(offered, "") << "nothing to offer before the first map";
+  EXPECT_EQ(refusal, "");
   EXPECT_EQ(state.map_seed, 123456u);
   EXPECT_EQ(seed_label_text(state), "Seed 123456, level " + std::to_string(current_level.level_index));
   const std::string label = seed_label_text(state);
-  for (const char* bad : {"", "seven", "99999999999"}) {
-    answer = bad;  // "" answers with the offered text: the same seed again
+  const struct {
+    const char* text;
+    bool given;
+  } cases[] = {{"123456", false}, {"", true}, {"seven", true}, {"99999999999", true}};
+  for (const auto& c : cases) {
+    answer = c.text;
+    answer_given = c.given;
     rand_seed = 42;
-    const bool made = generate_from_seed(state);
+    EXPECT_FALSE(generate_from_seed(state)) << c.text;
     EXPECT_EQ(offered, "123456");
-    EXPECT_EQ(made, answer.empty()) << bad;
-    if (!made) {
-      EXPECT_EQ(rand_seed, 42u) << "no draw for a refused answer";
-    }
+    EXPECT_EQ(refusal, c.given ? seed_refusal_text : "") << c.text;
+    EXPECT_EQ(rand_seed, 42u) << "no draw: " << c.text;
     EXPECT_EQ(seed_label_text(state), label);
   }
+
+  // With custom settings the same seed makes another map: the label says so.
+  const auto loaded_levels = level_table;
+  answer = "123456";
+  answer_given = true;
+  show_settings_panel(state);
+  state.use_custom_settings = true;
+  ASSERT_TRUE(generate_from_seed(state));
+  EXPECT_EQ(seed_label_text(state), label + ", custom settings");
+  state.notice = "Saved Map_1.png, 640 x 640";
+  EXPECT_EQ(seed_label_text(state), state.notice) << "the last command's notice comes first";
+  level_table = loaded_levels;
 }
 
 TEST_F(SeedCommands, MapFromASeedIsTheCommandLinesMapByteForByte) {
@@ -93,7 +114,7 @@ TEST_F(SeedCommands, MapFromASeedIsTheCommandLinesMapByteForByte) {
   EXPECT_NE(run.out.find("level " + std::to_string(state.map_level) + ","), std::string::npos) << run.out;
   EXPECT_EQ(read_text_file(scratch.path("m.json")), json) << "the same cells, areas and doors";
   EXPECT_EQ(read_text_file(scratch.path("m.png")), read_text_file(png)) << "the same picture";
-  EXPECT_EQ(read_text_file(scratch.path("m.uvtt")), read_text_file(uvtt_name_beside(png))) << "the same scene";
+  EXPECT_TRUE(read_text_file(scratch.path("m.dd2vtt")) == read_text_file(uvtt_name_beside(png))) << "the same scene";
   fs::remove_all(export_folder());
 }
 

@@ -1,5 +1,5 @@
 // dungeon-cli, run as a program: option errors, missing data, failed
-// writes, and maps reproduced bit for bit from a seed.
+// writes, interrupted runs, and maps reproduced bit for bit from a seed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -216,6 +216,8 @@ TEST_F(CliTest, AReadOnlyProgramFolderSendsTheFilesToThePerUserFolders) {
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home + "/Pictures/Dungeon_Maps")) ++maps;
   EXPECT_EQ(maps, 2u);
   EXPECT_TRUE(fs::exists(home + "/data/dungeon-generator/Data/Kavrel.kst"));
+  EXPECT_EQ(fs::status(home + "/data/dungeon-generator").permissions() & fs::perms::all, fs::perms::owner_all)
+      << "the per-user folder is the user's alone";
   EXPECT_FALSE(fs::exists(path("program/Dungeon_Maps")));
 }
 
@@ -251,6 +253,102 @@ TEST_F(CliTest, ChecksAgainstTheLoadedData) {
     EXPECT_EQ(result.exit_code, 1) << c.arguments;
     expect_one_line_reason(result, c.reason);
   }
+}
+
+// Numbers are decimal, as in catalogue's lists: a leading zero makes no
+// octal number.
+TEST_F(CliTest, NumbersWithLeadingZerosAreDecimal) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  const struct {
+    const char* arguments;
+    const char* said;
+  } cases[] = {
+      {"--seed 0777 --level 010", "seed 777\nmap 1: level 10,"},
+      {"--seed 00 --level 03", "seed 0\nmap 1: level 3,"},
+  };
+  for (const auto& c : cases) {
+    const CliRun result = run(std::string("generate --size 128 --png '") + path("m.png") + "' " + c.arguments);
+    ASSERT_EQ(result.exit_code, 0) << c.arguments << ": " << result.err;
+    EXPECT_EQ(result.out.rfind(c.said, 0), 0u) << result.out;
+  }
+  const CliRun hexadecimal = run("generate --seed 0x10");
+  EXPECT_EQ(hexadecimal.exit_code, 2);
+  expect_one_line_reason(hexadecimal, "--seed");
+}
+
+// Standard output as a pipe or a full disk: the map reaches the pipe, and
+// lost progress lines make the run a failure.
+TEST_F(CliTest, StandardOutputAsAPipeOrAFullDisk) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  const CliRun piped = run_shell(command("generate --seed 5 --level 3 --ascii /dev/stdout") + " | cat");
+  const CliRun plain = run("generate --seed 5 --level 3 --ascii -");
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, plain.out) << "only the map goes to standard output";
+  EXPECT_EQ(piped.err.rfind("seed 5\nmap 1: level 3", 0), 0u) << piped.err;
+
+  const CliRun full = run_shell(command("generate --seed 5 --level 3 --size 128 --folder '" + path("maps") + "'") +
+                                " >/dev/full");
+  EXPECT_EQ(full.exit_code, 1);
+  expect_one_line_reason(full, "could not write the progress lines to standard output: No space left on device");
+}
+
+// A map whose JSON could not be written says that its picture was.
+TEST_F(CliTest, APictureWrittenWithoutTheFileBesideItIsNamed) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  fs::create_directories(path("m.json"));
+  const CliRun result = run("generate --seed 5 --level 3 --size 128 --json --png '" + path("m.png") + "'");
+  EXPECT_EQ(result.exit_code, 1);
+  expect_one_line_reason(result, "Could not write \"" + path("m.json") + "\": Is a directory; the picture \"" +
+                                     path("m.png") + "\" was written without it");
+}
+
+// A fatal report of the engine during a run is printed with its message;
+// with --jobs, every job that failed names itself and the maps it did not
+// write, and the run fails.
+TEST_F(CliTest, AFatalReportIsPrintedAndFailedJobsNameTheirMaps) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  // Level 3 of one dig step cannot place its stairs.
+  fs::copy(TEST_SOURCE_DIR "/../data", path("data"), fs::copy_options::recursive);
+  std::string level = read_text_file(path("data/levels/level_03.toml"));
+  const size_t at = level.find("dig_steps = ");
+  ASSERT_NE(at, std::string::npos);
+  level.replace(at, level.find('\n', at) - at, "dig_steps = 1");
+  std::ofstream(path("data/levels/level_03.toml")) << level;
+  const std::string compiler = std::string(TEST_PROGRAM_FOLDER) + "../tools/kavrel_compile";
+  if (!fs::exists(compiler)) GTEST_SKIP() << "no data compiler built";
+  ASSERT_EQ(std::system(("'" + compiler + "' '" + path("data") + "' '" + path("program/Data") + "' >/dev/null").c_str()), 0);
+
+  const CliRun one = run("generate --seed 1 --level 3 --size 128 --png '" + path("m.png") + "'");
+  EXPECT_EQ(one.exit_code, 1);
+  expect_one_line_reason(one, "Could not add portal 5! (level-index: 3, portal-type: fu_stairs_up) Shutting down!");
+
+  const CliRun jobs = run("generate --seed 1 --level 3 --size 128 --count 3 --jobs 2 --folder '" + path("maps") + "'");
+  EXPECT_EQ(jobs.exit_code, 1);
+  for (const char* said : {"job 1 of 2 (--seed 1 --count 2) ended with exit code 1: its maps 1 to 2 were not written",
+                           "Could not add portal 5!"})
+    EXPECT_NE(jobs.err.find(said), std::string::npos) << jobs.err;
+}
+
+// A run stopped by a signal passes it on to its jobs, which remove their
+// temporaries; each names the maps it did not write and the run ends as the
+// signal ends it.
+TEST_F(CliTest, AStoppedRunPassesTheSignalToItsJobsAndLeavesNoTemporaries) {
+  if (!have_data()) GTEST_SKIP() << "no game data built";
+  const std::string out = path("out.txt");
+  const CliRun result = run_shell(
+      command("generate --seed 1 --count 400 --jobs 2 --size 1024 --folder '" + path("maps") + "'") + " & run=$!; " +
+      "for i in $(seq 600); do grep -q '^map' '" + out + "' && break; sleep 0.05; done; kill -TERM $run; wait $run; " +
+      "echo \"status $?\"");
+  EXPECT_NE(result.out.find("status 143"), std::string::npos) << result.out << result.err;
+  for (const char* said : {"job 1 of 2 (--seed 1 --count 200) was ended by signal 15 (Terminated): its maps ",
+                           "job 2 of 2 (--seed 2 --count 200) was ended by signal 15 (Terminated): its maps "})
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+  size_t maps = 0;
+  for (const auto& entry : fs::directory_iterator(path("maps"))) {
+    EXPECT_EQ(entry.path().filename().string().rfind("Map_", 0), 0u) << entry.path() << " left behind";
+    ++maps;
+  }
+  EXPECT_LT(maps, 400u);
 }
 
 TEST_F(CliTest, SameSeedSameFilesOtherSeedOtherMap) {

@@ -282,9 +282,12 @@ TEST_F(DungeonBookTest, BookOfTwelveLevelsLinksEveryPortalAndRebuildsLevelByLeve
   const CliRun slice = scratch.run("dungeon --seed 7 --levels 11-12 --size 640 --style 3 --furniture --folder '" + scratch.path("slice") + "'");
   ASSERT_EQ(slice.exit_code, 0) << slice.err;
   const CliRun one = scratch.run("generate --dungeon-seed 7 --level 12 --size 640 --style 3 --furniture --png '" + scratch.path("one.png") +
-                                 "' --json '" + scratch.path("one.json") + "' --uvtt '" + scratch.path("one.uvtt") + "'");
+                                 "' --json '" + scratch.path("one.json") + "' --uvtt '" + scratch.path("one.dd2vtt") + "'");
   ASSERT_EQ(one.exit_code, 0) << one.err;
-  for (const char* extension : {".png", ".json", ".uvtt"}) {
+  const CliRun player = scratch.run("generate --dungeon-seed 7 --level 12 --size 640 --style 3 --furniture --player --png '" +
+                                    scratch.path("one-player.png") + "'");
+  ASSERT_EQ(player.exit_code, 0) << player.err;
+  for (const char* extension : {".png", "-player.png", ".json", ".dd2vtt"}) {
     const std::string book_file = read_text_file(options.folder + "level-12" + extension);
     EXPECT_FALSE(book_file.empty()) << extension;
     EXPECT_EQ(read_text_file(scratch.path("slice/level-12") + extension), book_file) << extension;

@@ -1,12 +1,16 @@
 // The "Furniture" map option: a symbol in every furniture cell that people
 // look for, inside that cell, in every style and cell size, drawn without
-// random numbers, and nothing at all while the option is off.
+// random numbers, and nothing at all while the option is off; stairs up
+// from the portal table.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
+#include "Ascii_Map.h"
 #include "Cell_Raster.h"
+#include "GAME_File.h"
+#include "GAME_Level.h"
 #include "GAME_Dice.h"
 #include "GAME_Map.h"
 #include "Map_Furniture.h"
@@ -113,3 +117,37 @@ TEST_F(FurnitureSymbols, SmallMapPinned) {
 }
 
 }  // namespace
+
+// Stairs up stand in the portal table only, as in the game: the picture
+// with furniture draws their symbol and the text map shows '<' there,
+// while the map cell stays plain floor. A portal of another level or one
+// not placed shows nowhere.
+TEST_F(FurnitureSymbols, StairsUpFromThePortalTable) {
+  for (int x = 2; x <= corridor_length + 1; ++x) map_cells(x, 2).furniture = 0;
+  current_level.level_index = 5;
+  portals.resize_to(3);
+  const struct {
+    int level, x, y;
+  } records[] = {{5, 4, 2}, {6, 6, 2}, {5, 0, 0}};
+  for (int i = 1; i <= 3; ++i) {
+    portals[i] = PortalRecord{};
+    portals[i].portal_level = static_cast<int16_t>(records[i - 1].level);
+    portals[i].placement.stuff_id = furniture::stairs_up;
+    portals[i].portal_x = static_cast<uint8_t>(records[i - 1].x);
+    portals[i].portal_y = static_cast<uint8_t>(records[i - 1].y);
+  }
+  EXPECT_EQ(ascii_map_text().substr(map_size + 1, map_size + 1), "#..<........#\n");
+  Picture plain, marked;
+  render(plain, 7);
+  map_options.furniture = true;
+  render(marked, 7);
+  // Paint the stairs up as furniture to draw the symbol the portal must give.
+  map_cells(4, 2).furniture = furniture::stairs_up;
+  Picture expected;
+  render(expected, 7);
+  map_cells(4, 2).furniture = 0;
+  EXPECT_NE(marked.bytes(), plain.bytes());
+  EXPECT_EQ(marked.bytes(), expected.bytes());
+  EXPECT_EQ(map_cells(4, 2).furniture, 0) << "the map cell stays as it is";
+  portals.resize_to(0);
+}

@@ -1,6 +1,9 @@
 // The trace name table, the call trace convention and the error log.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "GAME_Global.h"
 
 namespace {
@@ -331,13 +335,71 @@ TEST_F(ErrorLogTest, OnlyTheFirstFatalReportShowsAMessage) {
   }
 }
 
-TEST_F(ErrorLogTest, FailedSaveThrowsBeforeTheUserIsTold) {
-  user_folder = folder_ + "/missing/";
-  error_flag = true;
-  EXPECT_THROW(report_error(1, "lost", true), std::runtime_error);
-  EXPECT_TRUE(shown_.empty());
-  EXPECT_FALSE(shutting_down);
-  EXPECT_TRUE(error_flag);
+// A log that cannot be saved keeps its old content whole (a full disk, here
+// a file size limit), and the message gives the system's reason and the
+// fault that was to be recorded.
+TEST_F(ErrorLogTest, FailedSaveKeepsTheOldLogAndSaysWhyAndWhat) {
+  const std::string old_log = "\r\n  Release 52     2020-01-01 10:00     old\r\n" + std::string(8000, '-') + "\r\n";
+  std::ofstream(user_folder + "Error-log.txt", std::ios::binary) << old_log;
+  error_log = {"", "  Release 52     2020-01-01 10:00     old", std::string(8000, '-')};
+  struct Case {
+    const char* what;
+    std::string folder;
+    rlim_t file_size_limit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing folder", folder_ + "/missing/", RLIM_INFINITY, "No such file or directory"},
+      {"full disk", user_folder, 4096, "File too large"},
+  };
+  for (const Case& c : cases) {
+    user_folder = c.folder;
+    error_flag = true;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = c.file_size_limit;
+    const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string message;
+    try {
+      report_error(1, "Could not create level! (Level-index 4, seed 77)", true);
+    } catch (const FileWriteError& error) {
+      message = error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(message, "Could not write \"" + c.folder + "Error-log.txt\": " + c.reason +
+                           "; the error it was to record: Could not create level! (Level-index 4, seed 77)")
+        << c.what;
+    EXPECT_TRUE(shown_.empty()) << c.what;
+    EXPECT_FALSE(shutting_down) << c.what;
+    EXPECT_TRUE(error_flag) << c.what;
+    user_folder = folder_ + "/";
+    EXPECT_EQ(log_file(), old_log) << c.what;
+  }
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary left";
+}
+
+// A log grown past its limit drops its oldest whole entries when saved.
+TEST_F(ErrorLogTest, ALogOverItsLimitKeepsItsNewestEntries) {
+  const std::string filler(1000, 'x');
+  for (int entry = 0; entry < 17 * 1024; ++entry) {
+    const std::vector<std::string> lines = {"", "  Release 52     2020-01-01 10:00     old " + std::to_string(entry),
+                                            "", "  " + filler, "", ""};
+    error_log.insert(error_log.end(), lines.begin(), lines.end());
+  }
+  report_error(1, "newest", false);
+  const std::string log = log_file();
+  EXPECT_LE(log.size(), largest_error_log);
+  EXPECT_GT(log.size(), largest_error_log - 2000) << "only as much as needed goes";
+  EXPECT_EQ(log.rfind("\r\n  Release 52     2024-03-07 09:05     newest\r\n", 0), 0u);
+  EXPECT_NE(log.find("     old 0\r\n"), std::string::npos);
+  EXPECT_EQ(log.find("     old 17407\r\n"), std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - 8 - filler.size()), "  " + filler + "\r\n\r\n\r\n") << "cut between entries";
+  EXPECT_EQ(error_log_text_size(error_log, error_log.size()), log.size());
 }
 
 TEST(MessageBox, WithoutHandlerTheTextGoesToStandardError) {

@@ -544,3 +544,55 @@ TEST(Grain, WhiteStyleStatistics) {
 }
 
 }  // namespace
+
+// ---- The player's map ---------------------------------------------------
+
+// Two rooms with a hidden secret door in the wall between them (west-east
+// passage) and one in a north wall (north-south passage), plus an area to
+// number. A player's map of it must be the picture of the same map with
+// plain wall on both secret doors and no area numbers, in every style and
+// with every wall option on; the game master's map (the default) still
+// shows the doors.
+TEST_F(MapPictureTest, PlayerMapDrawsHiddenSecretDoorsAsTheirWall) {
+  const char* with_doors =
+      "#########\n"
+      "#..#..#.#\n"
+      "#..S..#S#\n"
+      "#..#....#\n"
+      "#########\n";
+  const char* with_walls =
+      "#########\n"
+      "#..#..#.#\n"
+      "#..#..###\n"
+      "#..#....#\n"
+      "#########\n";
+  auto paint = [](const char* text) {
+    reset_test_map(9);
+    paint_map_text(1, 1, text, {3, 70, 2, 1});
+    areas.resize_to(1);
+    areas[1].kind = area_kind::room;
+    areas[1].centre_x = areas[1].centre_y = 3;
+  };
+  for (int style = 0; style <= 3; ++style) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    map_options = MapOptions{};
+    map_options.style = style;
+    map_options.block_walls = map_options.flavour_walls = true;
+    map_options.furniture = true;
+    paint(with_walls);
+    map_options.area_numbers = false;
+    render(180);
+    Picture walls_only;
+    walls_only.copy_pixels_from(target);
+
+    paint(with_doors);
+    map_options.area_numbers = true;
+    render(180);
+    EXPECT_NE(target.bytes(), walls_only.bytes()) << "the game master's map shows the secret doors";
+    map_options.player_map = true;
+    rand_seed = 5;
+    render(180);
+    EXPECT_EQ(rand_seed, 5u);
+    EXPECT_EQ(target.bytes(), walls_only.bytes());
+  }
+}

@@ -1,9 +1,11 @@
 // The PNG, JSON and text files dungeon-cli writes for a few fixed levels and
-// seeds must keep the digests stored in tests/golden/output_files.txt. Any
-// change of a generated map, of its picture (grain included) or of a writer
-// shows here; refresh the file only when that change is intended, and say
-// why in the commit message.
+// seeds must keep the digests stored in tests/golden/output_files.txt: of
+// the PNG's decoded pixels (the compressed bytes may change with the
+// compressor), of the JSON and of the text. Any change of a generated map,
+// of its picture (grain included) or of a writer shows here; refresh the
+// file only when that change is intended, and say why in the commit message.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sstream>
 #include <string>
@@ -14,6 +16,17 @@
 namespace {
 
 const std::string golden_path = TEST_SOURCE_DIR "/golden/output_files.txt";
+
+// The PNG file's pixels, 8-bit RGB rows from the top; "" when it is no PNG.
+std::string decoded_pixels(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return "";
+  image.format = PNG_FORMAT_RGB;
+  std::string rows(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr)) return "";
+  return rows;
+}
 
 // One generated map per line: its options, then the files it writes.
 const struct {
@@ -35,7 +48,7 @@ TEST(OutputFiles, FixedSeedsWriteTheStoredFiles) {
     const CliRun run = scratch.run(std::string("generate ") + r.options + " --png '" + png + "' --json '" + json +
                                    "' --ascii '" + ascii + "'");
     ASSERT_EQ(run.exit_code, 0) << r.options << "\n" << run.err;
-    made << r.options << " png " << digest_of(read_text_file(png)) << " json " << digest_of(read_text_file(json))
+    made << r.options << " pixels " << digest_of(decoded_pixels(read_text_file(png))) << " json " << digest_of(read_text_file(json))
          << " ascii " << digest_of(read_text_file(ascii)) << "\n";
   }
   const std::string stored = read_text_file(golden_path);

@@ -163,31 +163,23 @@ TEST_F(PngTest, ExportWritesTheMapPictureUnderTheTimeName) {
 
 namespace {
 
-// The PNG library left to choose every row's filter itself, as reference.
-std::string library_chosen_png(const Picture& picture) {
-  std::string bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &bytes,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
-      },
-      [](png_structp) {});
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height(); ++y) png_write_row(png, const_cast<png_bytep>(picture.row(y)));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+// The rows of a PNG file in memory as 8-bit RGB; empty when they are no PNG.
+std::vector<uint8_t> decode_png_rows(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr)) return {};
+  return rows;
 }
 
 }  // namespace
 
-// The writer picks each row's filter itself; the file must be the one the
-// library makes when it picks them, whatever the rows look like.
-TEST(PngFilters, FilesEqualTheLibrarysOwnChoiceForEveryKindOfRow) {
+// Whatever the rows look like, the file decodes to the picture's pixels, and
+// the picture, whose rows are filtered in place meanwhile, is put back as it
+// was. (bench/ compares sizes and times with zlib's default level on maps.)
+TEST(PngFilters, FilesDecodeToThePicturesPixelsForEveryKindOfRow) {
   struct Case {
     const char* name;
     int width, height;
@@ -207,9 +199,6 @@ TEST(PngFilters, FilesEqualTheLibrarysOwnChoiceForEveryKindOfRow) {
       {"two pixels wide", 2, 50, [](int x, int y, uint32_t n) { return Color{uint8_t(x * 100 + y), uint8_t(n), 0}; }},
       {"one pixel wide", 1, 40, [](int, int y, uint32_t) { return Color{uint8_t(y * 5), 0, 0}; }},
       {"one pixel high", 40, 1, [](int x, int, uint32_t) { return Color{0, uint8_t(x * 5), 0}; }},
-      // 16384 bytes of image data (rows with their filter byte) are the most
-      // for which the library shrinks its compression window; one more is
-      // written without the library.
       {"16384 bytes of image data", 21, 256, [](int x, int y, uint32_t n) { return Color{uint8_t(x * y), uint8_t(n), 9}; }},
       {"16385 bytes of image data", 188, 29, [](int x, int y, uint32_t n) { return Color{uint8_t(x * y), uint8_t(n), 9}; }},
       {"map-sized blocks and lines", 896, 640, [](int x, int y, uint32_t) {
@@ -224,10 +213,16 @@ TEST(PngFilters, FilesEqualTheLibrarysOwnChoiceForEveryKindOfRow) {
         noise = noise * 1103515245u + 12345u;
         picture.set_pixel(x, y, c.pixel(x, y, noise >> 7));
       }
-    const std::string ours = png_bytes(picture), library = library_chosen_png(picture);
-    const auto differ = std::mismatch(ours.begin(), ours.end(), library.begin(), library.end());
-    EXPECT_TRUE(ours == library) << c.name << ": " << ours.size() << " bytes against the library's "
-                                 << library.size() << ", first difference at byte "
-                                 << (differ.first - ours.begin());
+    const std::vector<uint8_t> pixels = picture.bytes();
+    const std::string ours(png_bytes(picture).view());
+    EXPECT_EQ(picture.bytes(), pixels) << c.name << ": the picture was not put back";
+    EXPECT_EQ(decode_png_rows(ours), pixels) << c.name;
   }
+  // A picture written for the last time is released instead.
+  Picture picture(30, 20);
+  picture.fill(Color{1, 2, 3});
+  const std::vector<uint8_t> pixels = picture.bytes();
+  EXPECT_EQ(decode_png_rows(std::string(png_bytes_releasing(picture).view())), pixels);
+  EXPECT_EQ(picture.width(), 0);
+  EXPECT_TRUE(picture.bytes().empty());
 }

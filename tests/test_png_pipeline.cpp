@@ -39,7 +39,7 @@ TEST(PngPipeline, FilesComeOutInHandOverOrderWithTheDirectBytes) {
     Picture picture;
     for (int shade = 0; shade < 5; ++shade) {
       paint(picture, shade * 20);
-      expected.push_back(png_bytes(picture));
+      expected.push_back(std::string(png_bytes(picture).view()));
       pipeline.write_into(folder, picture, when, [&written](const std::string& path) { written.push_back(path); });
       paint(picture, 255);  // the pipeline holds its own copy
     }

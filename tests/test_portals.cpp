@@ -167,7 +167,9 @@ TEST_F(PortalTest, APortalThatFitsNowhereEndsInTheFatalReportAndStopsTheRest) {
   add_portal_record(3, furniture::stairs_up);
   set_portals(0, 1);
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0], "Could not add portal 1! (level-index: 3, portal-type: fu_stairs_down)\r\n\r\nShutting down!");
+  EXPECT_EQ(shown_[0],
+            "Could not add portal 1! (level-index: 3, portal-type: fu_stairs_down) The map has no free place "
+            "left for it: let the dungeon grow further or make another map.\r\n\r\nShutting down!");
   EXPECT_TRUE(shutting_down);
   EXPECT_EQ(portals[1].portal_x, 0);
   EXPECT_EQ(portals[2].portal_x, 0) << "set_portals stops at the first failure";

@@ -1,8 +1,9 @@
-// Engine start-up and shutdown with their housekeeping in a temporary
-// program folder, and the start-up of the real data files as the window
+// Engine start-up and shutdown with their housekeeping and their own files
+// in a temporary program folder, and the start-up of the real data files as the window
 // runs it.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "GAME_Level.h"
 #include "GAME_Map.h"
 #include "GAME_Reset.h"
+#include "Generation_Commands.h"
 
 namespace fs = std::filesystem;
 
@@ -269,8 +271,90 @@ TEST_F(StartupTest, FailedStatisticsWriteIsAWarningAndTheShutdownGoesOn) {
   EXPECT_NO_THROW(shut_down_engine(false));
   EXPECT_TRUE(level_table.empty());  // the release steps ran
   ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0].rfind("Could not write \"" + folder.string() + "/Data/Kavrel.kst\": ", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[0], "Could not create the folder \"" + folder.string() + "/Data/\": a file of that name is in the way");
   EXPECT_EQ(engine_settings.saved_monitor, 0) << "a failed save is tried again at the next shutdown";
+}
+
+// An own file that is not a regular file stops the start with a message
+// naming it, before anything opens it (a pipe would hang the start or the
+// shutdown); the window and the command line show the message and end.
+TEST_F(StartupTest, OwnFilesThatAreNotRegularFilesStopTheStart) {
+  const struct {
+    const char* name;
+    const char* kind;
+  } cases[] = {
+      {"Error-log.txt", "a named pipe"},
+      {"Data/Kavrel.kst", "a symbolic link"},
+      {"Data/Settings.txt", "a folder"},
+  };
+  for (const auto& c : cases) {
+    const fs::path own = folder / c.name;
+    if (std::string(c.kind) == "a named pipe") ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+    if (std::string(c.kind) == "a symbolic link") fs::create_symlink(folder / "Data" / "Kavrel.kvd", own);
+    if (std::string(c.kind) == "a folder") fs::create_directories(own);
+    const std::string expected = "\"" + own.string() + "\" is " + c.kind + ", not a regular file; remove it";
+    try {
+      start_engine();
+      ADD_FAILURE() << c.name << ": started";
+    } catch (const StartRefusal& refusal) {
+      EXPECT_EQ(std::string(refusal.what()), expected);
+    }
+    messages.clear();
+    EXPECT_FALSE(start_generator()) << c.name;
+    EXPECT_EQ(messages, std::vector<std::string>{expected + "\r\n\r\nShutting down."});
+    EXPECT_EQ(refusal_reason, expected);
+    EXPECT_TRUE(shutting_down);
+    shutting_down = false;
+    fs::remove(own);
+  }
+  EXPECT_EQ(read_text(folder / "Data" / "Kavrel.kvd"), "a program folder holds its data file");
+}
+
+// A log larger than the limit (an older release kept it whole) loads its
+// newest entries, up to the last whole entry within the limit.
+TEST_F(StartupTest, AnOversizedErrorLogLoadsItsNewestEntries) {
+  std::string log;
+  for (int entry = 0; log.size() <= largest_error_log; ++entry)
+    log += "\r\n  Release 52     2020-01-01 10:00     entry " + std::to_string(entry) + "\r\n\r\n  " +
+           std::string(3000, 'x') + "\r\n\r\n\r\n";
+  write_text(folder / "Error-log.txt", log);
+  start_engine();
+  ASSERT_GE(error_log.size(), 6u);
+  EXPECT_EQ(error_log[1], "  Release 52     2020-01-01 10:00     entry 0");
+  EXPECT_LE(error_log_text_size(error_log, error_log.size()), largest_error_log);
+  EXPECT_GT(error_log_text_size(error_log, error_log.size()), largest_error_log - 4000);
+  EXPECT_EQ(error_log.size() % 6, 0u) << "whole entries only";
+  EXPECT_EQ(error_log.back(), "");
+}
+
+// The per-user folder lies under the home folder, also when HOME is unset
+// or empty (the account's home folder then).
+TEST_F(StartupTest, ThePerUserFolderFindsTheHomeFolderWithoutHome) {
+  const char* saved_home = std::getenv("HOME");
+  const std::string home = saved_home != nullptr ? saved_home : "";
+  const char* saved_data_home = std::getenv("XDG_DATA_HOME");
+  const std::string data_home = saved_data_home != nullptr ? saved_data_home : "";
+  unsetenv("XDG_DATA_HOME");
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string account_home = account->pw_dir;
+  const struct {
+    const char* home;  // nullptr: unset
+    std::string folder;
+  } cases[] = {
+      {"/home/someone", "/home/someone/.local/share/dungeon-generator/"},
+      {"", account_home + "/.local/share/dungeon-generator/"},
+      {nullptr, account_home + "/.local/share/dungeon-generator/"},
+  };
+  for (const auto& c : cases) {
+    if (c.home != nullptr)
+      setenv("HOME", c.home, 1);
+    else
+      unsetenv("HOME");
+    EXPECT_EQ(per_user_folder(), c.folder) << (c.home ? c.home : "unset");
+  }
+  if (saved_home != nullptr) setenv("HOME", home.c_str(), 1);
+  if (saved_data_home != nullptr) setenv("XDG_DATA_HOME", data_home.c_str(), 1);
 }
 
 TEST_F(StartupTest, TerminatingShutdownEndsTheProcess) {

@@ -1,7 +1,7 @@
 // The Universal VTT scene export, read back by a reader written here from
-// the format's description: walls on exactly the open/closed cell borders,
-// merged into few segments, one portal per door, every light, and the
-// picture inside equal to the PNG written beside it.
+// the format's description: walls on exactly the open/closed cell borders
+// of the crop, merged into few segments, one closed portal per door, every
+// light, and the player's picture inside at the scene's grid.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Cell_Raster.h"
 #include "GAME_Map.h"
 #include "Map_Export.h"
 #include "Map_View.h"
@@ -42,6 +43,8 @@ struct Portal {
   Point from, to;
   double rotation = 0;
   bool closed = false, freestanding = true;
+  std::string kind;
+  bool left_open = false;
 };
 struct Light {
   Point position;
@@ -53,6 +56,7 @@ struct Scene {
   double format = 0;
   Point origin, size;
   int pixels_per_grid = 0;
+  int crop_x = 0, crop_y = 0;  // map cells cut away at the left and top
   std::vector<std::vector<Point>> walls;
   size_t object_walls = 0;
   std::vector<Portal> portals;
@@ -97,6 +101,8 @@ Scene read_scene(const std::string& text) {
   scene.origin = read_point(resolution.at("map_origin"));
   scene.size = read_point(resolution.at("map_size"));
   scene.pixels_per_grid = resolution.at("pixels_per_grid").get<int>();
+  scene.crop_x = j.at("crop_offset").at("x").get<int>();
+  scene.crop_y = j.at("crop_offset").at("y").get<int>();
   for (const Json& line : j.at("line_of_sight")) {
     std::vector<Point> points;
     for (const Json& p : line) points.push_back(read_point(p));
@@ -108,7 +114,8 @@ Scene read_scene(const std::string& text) {
     if (bounds.size() != 2) throw std::runtime_error("a portal's bounds are not two points");
     scene.portals.push_back({read_point(p.at("position")), read_point(bounds[0]), read_point(bounds[1]),
                              p.at("rotation").get<double>(), p.at("closed").get<bool>(),
-                             p.at("freestanding").get<bool>()});
+                             p.at("freestanding").get<bool>(), p.at("kind").get<std::string>(),
+                             p.at("left_open").get<bool>()});
   }
   scene.baked_lighting = j.at("environment").at("baked_lighting").get<bool>();
   scene.ambient_light = j.at("environment").at("ambient_light").get<std::string>();
@@ -171,8 +178,11 @@ std::map<Border, int> covered_borders(const Scene& scene) {
       const bool vertical = a.x == b.x;
       const int from = static_cast<int>(vertical ? std::min(a.y, b.y) : std::min(a.x, b.x));
       const int to = static_cast<int>(vertical ? std::max(a.y, b.y) : std::max(a.x, b.x));
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x <= scene.size.x && a.y <= scene.size.y) << "a wall outside the crop";
+      // Back to map cells: the crop cut crop_x, crop_y cells away.
+      const int ax = static_cast<int>(a.x) + scene.crop_x, ay = static_cast<int>(a.y) + scene.crop_y;
       for (int k = from; k < to; ++k)
-        ++covered[vertical ? Border{true, static_cast<int>(a.x), k + 1} : Border{false, k + 1, static_cast<int>(a.y)}];
+        ++covered[vertical ? Border{true, ax, k + 1 + scene.crop_y} : Border{false, k + 1 + scene.crop_x, ay}];
     }
   }
   return covered;
@@ -200,24 +210,32 @@ void expect_walls_on_open_borders(const Scene& scene, bool secret_doors_open) {
   EXPECT_TRUE(covered.empty()) << "walls outside the map";
 }
 
-// One portal per door cell (and per secret door when they are portals), its
-// leaf through the cell's middle from one closed side to the other.
+const char* kind_of_door(int f) {
+  return f == furniture::door_locked ? "locked" : f == furniture::door_cell ? "cell" : f == furniture::door_secret ? "secret" : "door";
+}
+
+// One closed portal per door cell (and per secret door when they are
+// portals), its leaf through the cell's middle from one closed side to the
+// other, with the door's kind and whether the level left it open.
 void expect_one_portal_per_door(const Scene& scene, bool secret_doors_open) {
   std::map<std::pair<int, int>, int> portals_at;
   for (const Portal& p : scene.portals) {
-    const int x = static_cast<int>(std::ceil(p.position.x)), y = static_cast<int>(std::ceil(p.position.y));
+    const int sx = static_cast<int>(std::ceil(p.position.x)), sy = static_cast<int>(std::ceil(p.position.y));
+    const int x = sx + scene.crop_x, y = sy + scene.crop_y;
     SCOPED_TRACE("portal at cell " + std::to_string(x) + "," + std::to_string(y));
     ASSERT_TRUE(x >= 1 && y >= 1 && x <= map_size && y <= map_size);
     ++portals_at[{x, y}];
-    EXPECT_EQ(p.position.x, x - 0.5);
-    EXPECT_EQ(p.position.y, y - 0.5);
+    EXPECT_EQ(p.position.x, sx - 0.5);
+    EXPECT_EQ(p.position.y, sy - 0.5);
     EXPECT_EQ((p.from.x + p.to.x) / 2, p.position.x);
     EXPECT_EQ((p.from.y + p.to.y) / 2, p.position.y);
     EXPECT_EQ(std::hypot(p.to.x - p.from.x, p.to.y - p.from.y), 1.0) << "the leaf spans the cell";
     EXPECT_NEAR(p.rotation, std::atan2(p.to.y - p.from.y, p.to.x - p.from.x), 1e-9);
     EXPECT_FALSE(p.freestanding);
     const MapCell& cell = map_cells(x, y);
-    EXPECT_EQ(p.closed, cell.furniture == furniture::door_secret || cell.furniture_state != 1);
+    EXPECT_TRUE(p.closed) << "an open door would import as a window";
+    EXPECT_EQ(p.kind, kind_of_door(cell.furniture));
+    EXPECT_EQ(p.left_open, cell.furniture != furniture::door_secret && cell.furniture_state == 1);
     // The leaf's two ends lie against cells that are not open (the door's jambs).
     const bool along_y = p.from.x == p.to.x;
     const int ax = along_y ? x : x - 1, ay = along_y ? y - 1 : y, bx = along_y ? x : x + 1, by = along_y ? y + 1 : y;
@@ -239,7 +257,8 @@ void expect_every_light(const Scene& scene) {
     for (int x = 1; x <= map_size; ++x) lights_on_map += is_light(map_cells(x, y).furniture);
   EXPECT_EQ(static_cast<int>(scene.lights.size()), lights_on_map);
   for (const Light& light : scene.lights) {
-    const int x = static_cast<int>(std::ceil(light.position.x)), y = static_cast<int>(std::ceil(light.position.y));
+    const int x = static_cast<int>(std::ceil(light.position.x)) + scene.crop_x,
+              y = static_cast<int>(std::ceil(light.position.y)) + scene.crop_y;
     EXPECT_TRUE(open_in_map(x, y, false)) << "a light shines from an open cell, not from inside a wall";
     EXPECT_GT(light.range, 0);
     EXPECT_GT(light.intensity, 0);
@@ -308,8 +327,9 @@ TEST(UvttWalls, TracedIntoClosedLoopsOfCornersOnly) {
 
 // The scene of the current (painted) map at two pixels per cell.
 Scene scene_of_painted_map(bool secret_doors_as_portals) {
-  Picture picture(2 * map_size, 2 * map_size);
-  return read_scene(uvtt_document(picture, {.secret_doors_as_portals = secret_doors_as_portals}).dump());
+  map_options = MapOptions{};
+  draw_cell_raster();
+  return read_scene(uvtt_document({.secret_doors_as_portals = secret_doors_as_portals, .pixels_per_cell = 2}).dump());
 }
 
 TEST(UvttScene, DoorKindsBecomePortalsSecretDoorsOnlyWhenAsked) {
@@ -328,15 +348,15 @@ TEST(UvttScene, DoorKindsBecomePortalsSecretDoorsOnlyWhenAsked) {
     expect_walls_on_open_borders(scene, secret_doors_open);
     expect_one_portal_per_door(scene, secret_doors_open);
     ASSERT_EQ(scene.portals.size(), secret_doors_open ? 3u : 2u);
-    // Row by row: the locked door in a west-east passage stands along y, closed.
+    // Row by row: the locked door in a west-east passage stands along y.
     EXPECT_EQ(scene.portals[0].rotation, std::numbers::pi / 2);
-    EXPECT_TRUE(scene.portals[0].closed);
+    EXPECT_EQ(scene.portals[0].kind, "locked");
     if (secret_doors_open) {
-      EXPECT_TRUE(scene.portals[1].closed) << "a secret door stays closed";
+      EXPECT_EQ(scene.portals[1].kind, "secret");
     }
     // The open door in the north-south passage stands along x.
     EXPECT_EQ(scene.portals.back().rotation, 0.0);
-    EXPECT_FALSE(scene.portals.back().closed);
+    EXPECT_TRUE(scene.portals.back().left_open);
   }
 }
 
@@ -350,15 +370,15 @@ TEST(UvttScene, HeaderLightsAndImageOfASmallMap) {
   map_cells(3, 1).furniture = 4;   // a torch in the north wall
   map_cells(4, 3).furniture = 7;   // a campfire on the floor
   map_cells(4, 3).furniture_state = 1;
-  Picture picture(12, 12);
-  picture.set_pixel(5, 7, Color{9, 8, 7});
-  const Scene scene = read_scene(uvtt_document(picture, {}).dump());
+  map_options = MapOptions{};
+  draw_cell_raster();
+  const Scene scene = read_scene(uvtt_document({}).dump());
   EXPECT_EQ(scene.format, 0.3);
   EXPECT_EQ(scene.origin.x, 0);
   EXPECT_EQ(scene.origin.y, 0);
   EXPECT_EQ(scene.size.x, 6);
   EXPECT_EQ(scene.size.y, 6);
-  EXPECT_EQ(scene.pixels_per_grid, 2);
+  EXPECT_EQ(scene.pixels_per_grid, 100);
   EXPECT_EQ(scene.object_walls, 0u);
   EXPECT_FALSE(scene.baked_lighting);
   EXPECT_TRUE(is_argb(scene.ambient_light));
@@ -368,12 +388,18 @@ TEST(UvttScene, HeaderLightsAndImageOfASmallMap) {
   EXPECT_EQ(scene.lights[0].position.x, 2.5);
   EXPECT_GT(scene.lights[0].position.y, 1.0) << "the torch shines from just inside the room";
   EXPECT_LT(scene.lights[1].intensity, scene.lights[0].intensity) << "a dimmed light is fainter";
-  const Pixels image = decode_png(scene.image);
-  EXPECT_EQ(image, (Pixels{12, 12, picture.bytes()}));
+  Picture picture;
+  draw_scene_picture(picture, {});
+  EXPECT_EQ(decode_png(scene.image), (Pixels{600, 600, picture.bytes()}));
 
-  const Picture no_whole_cells(13, 13);
-  EXPECT_FALSE(picture_fits_uvtt(no_whole_cells));
-  EXPECT_THROW(write_uvtt("/nonexistent/never.uvtt", no_whole_cells, {}), FileWriteError);
+  // 6 cells at 3000 pixels each are too many; the message names what fits.
+  try {
+    write_uvtt("/nonexistent/never.dd2vtt", {.pixels_per_cell = 3000});
+    ADD_FAILURE() << "a picture of 18000 pixels was not refused";
+  } catch (const SceneTooLarge& error) {
+    EXPECT_NE(std::string(error.what()).find("--uvtt-ppc 2730 or less"), std::string::npos) << error.what();
+  }
+  EXPECT_THROW(write_uvtt("/nonexistent/never.dd2vtt", {}), FileWriteError);
 }
 
 // ---- Whole generated levels ------------------------------------------------
@@ -387,35 +413,120 @@ class UvttLevels : public testing::Test {
   static inline bool data_loaded = false;
 };
 
-TEST_F(UvttLevels, ScenesOfThreeSeedsReadBackAndHold) {
-  // One seed per kind of generated level. The bounds sit about a quarter
-  // above the measured counts (1634, 1096, 1164); walls left in unit
-  // segments would take about 3000 each.
-  const struct {
-    int level;
-    uint32_t seed;
-    int most_segments;
-  } cases[] = {{4, 4711, 2000}, {6, 4711, 1400}, {8, 4711, 1450}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
-    ASSERT_TRUE(generate_shipped_dungeon(c.level, c.seed));
-    map_options = MapOptions{};
-    draw_export_picture(896);
-    for (const bool secret_doors_open : {false, true}) {
-      SCOPED_TRACE(secret_doors_open ? "secret doors as portals" : "secret doors as walls");
-      const Scene scene = read_scene(uvtt_document(export_picture, {.secret_doors_as_portals = secret_doors_open}).dump());
-      EXPECT_EQ(scene.size.x, map_size);
-      EXPECT_EQ(scene.pixels_per_grid * map_size, export_picture.width());
-      expect_walls_on_open_borders(scene, secret_doors_open);
-      expect_one_portal_per_door(scene, secret_doors_open);
-      expect_every_light(scene);
-      int segments = 0;
-      for (const auto& line : scene.walls) segments += static_cast<int>(line.size()) - 1;
-      EXPECT_LT(segments, c.most_segments);
-      EXPECT_GT(segments, 0);
-      EXPECT_EQ(decode_png(scene.image), (Pixels{export_picture.width(), export_picture.height(), export_picture.bytes()}));
+// The scene shows the cells of every area and one more on each side, as far
+// as the map reaches.
+void expect_crop_of_the_areas(const Scene& scene) {
+  int first_x = map_size, last_x = 1, first_y = map_size, last_y = 1;
+  for (int x = 1; x <= map_size; ++x)
+    for (int y = 1; y <= map_size; ++y)
+      if (map_cells(x, y).area_index != 0) {
+        first_x = std::min(first_x, x), last_x = std::max(last_x, x);
+        first_y = std::min(first_y, y), last_y = std::max(last_y, y);
+      }
+  EXPECT_EQ(scene.crop_x, std::max(first_x - 2, 0));
+  EXPECT_EQ(scene.crop_y, std::max(first_y - 2, 0));
+  EXPECT_EQ(scene.crop_x + scene.size.x, std::min(last_x + 1, map_size));
+  EXPECT_EQ(scene.crop_y + scene.size.y, std::min(last_y + 1, map_size));
+}
+
+// The width and height in a PNG file's header.
+std::pair<int, int> png_size(const std::string& bytes) {
+  auto u32 = [&bytes](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(bytes.at(at)) << 24 | static_cast<uint8_t>(bytes.at(at + 1)) << 16 |
+                            static_cast<uint8_t>(bytes.at(at + 2)) << 8 | static_cast<uint8_t>(bytes.at(at + 3)));
+  };
+  return {u32(16), u32(20)};
+}
+
+// The crop of picture (a whole map's picture at cs pixels per cell) that a
+// scene with that crop shows.
+Pixels cropped(const Picture& picture, const Scene& scene, int cs) {
+  Pixels pixels{static_cast<int>(scene.size.x) * cs, static_cast<int>(scene.size.y) * cs, {}};
+  for (int y = 0; y < pixels.height; ++y) {
+    const uint8_t* row = picture.row(y + scene.crop_y * cs) + 3 * scene.crop_x * cs;
+    pixels.rgb.insert(pixels.rgb.end(), row, row + 3 * pixels.width);
+  }
+  return pixels;
+}
+
+TEST_F(UvttLevels, ScenesOfTwelveSeedsReadBackAndHold) {
+  constexpr Color secret_door_yellow{204, 204, 0};
+  for (const int level : {3, 4, 6, 8})
+    for (const uint32_t seed : {4711u, 17u, 90210u}) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+      ASSERT_TRUE(generate_shipped_dungeon(level, seed));
+      map_options = MapOptions{};
+      map_options.furniture = true;
+      draw_cell_raster();
+      for (const bool secret_doors_open : {false, true}) {
+        SCOPED_TRACE(secret_doors_open ? "secret doors as portals" : "secret doors as walls");
+        // 20 pixels per cell, the fewest the command line takes, keeps the test quick.
+        const Scene scene =
+            read_scene(uvtt_document({.secret_doors_as_portals = secret_doors_open, .pixels_per_cell = 20}).dump());
+        EXPECT_EQ(scene.pixels_per_grid, 20);
+        expect_crop_of_the_areas(scene);
+        expect_walls_on_open_borders(scene, secret_doors_open);
+        expect_one_portal_per_door(scene, secret_doors_open);
+        expect_every_light(scene);
+        int segments = 0;
+        for (const auto& line : scene.walls) segments += static_cast<int>(line.size()) - 1;
+        EXPECT_LT(segments, 2000) << "walls merged into long segments";
+        // The player's picture: no area numbers (the picture without them)
+        // and no secret-door yellow at any hidden secret door.
+        const Pixels image = decode_png(scene.image);
+        ASSERT_EQ(image.width, static_cast<int>(scene.size.x) * 20);
+        ASSERT_EQ(image.height, static_cast<int>(scene.size.y) * 20);
+        map_options.area_numbers = false;
+        Picture expected;
+        draw_scene_picture(expected, {.pixels_per_cell = 20});
+        map_options.area_numbers = true;
+        EXPECT_TRUE(image == (Pixels{expected.width(), expected.height(), expected.bytes()})) << "not the player's picture";
+        int yellow = 0;
+        for (int x = 1; x <= map_size; ++x)
+          for (int y = 1; y <= map_size; ++y) {
+            if (map_cells(x, y).furniture != furniture::door_secret) continue;
+            const size_t at = 3 * (static_cast<size_t>((y - scene.crop_y - 1) * 20 + 10) * image.width +
+                                   static_cast<size_t>((x - scene.crop_x - 1) * 20 + 10));
+            yellow += Color{image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]} == secret_door_yellow;
+          }
+        EXPECT_EQ(yellow, 0);
+      }
+    }
+}
+
+// The default grid is 100 pixels per cell; at 7 pixels per cell the scene
+// is today's 896-pixel map cut to the crop: the same walls, shifted, and
+// the same pixels (the game master's picture with furniture symbols, which
+// mark the stairs as the scene always does).
+TEST_F(UvttLevels, DefaultGridAndTheCropOfThe896PixelMap) {
+  ASSERT_TRUE(generate_shipped_dungeon(6, 4711));
+  map_options = MapOptions{};
+  map_options.furniture = true;
+  draw_cell_raster();
+  const std::string whole = uvtt_document({}).dump();
+  const Scene scene = read_scene(whole);
+  EXPECT_EQ(scene.pixels_per_grid, 100);
+  EXPECT_EQ(png_size(scene.image), std::make_pair(static_cast<int>(scene.size.x) * 100, static_cast<int>(scene.size.y) * 100));
+
+  const Scene small = read_scene(uvtt_document({.pixels_per_cell = 7, .game_master_picture = true}).dump());
+  EXPECT_EQ(small.crop_x, scene.crop_x);
+  std::vector<WallLine> shifted = trace_wall_lines(false);
+  for (WallLine& line : shifted)
+    for (GridCorner& corner : line) corner = {corner.x - small.crop_x, corner.y - small.crop_y};
+  ASSERT_EQ(small.walls.size(), shifted.size());
+  for (size_t i = 0; i < shifted.size(); ++i) {
+    ASSERT_EQ(small.walls[i].size(), shifted[i].size());
+    for (size_t k = 0; k < shifted[i].size(); ++k) {
+      EXPECT_EQ(small.walls[i][k].x, shifted[i][k].x);
+      EXPECT_EQ(small.walls[i][k].y, shifted[i][k].y);
     }
   }
+  draw_export_picture(896);
+  EXPECT_TRUE(decode_png(small.image) == cropped(export_picture, small, 7));
+  map_options.player_map = true;
+  draw_export_picture(896);
+  EXPECT_TRUE(decode_png(read_scene(uvtt_document({.pixels_per_cell = 7}).dump()).image) ==
+              cropped(export_picture, small, 7));
 }
 
 // dungeon-cli generate --uvtt, run as a program.
@@ -427,26 +538,30 @@ class CliUvtt : public testing::Test {
   CliScratch scratch{"cli_uvtt_test"};
 };
 
-TEST_F(CliUvtt, SceneBesideEveryPngCarriesThatPngsPixels) {
-  // Grain draws random numbers: the scene's image must still be the PNG's.
-  const CliRun result =
-      scratch.run("generate --seed 8 --level 8 --count 2 --grain --size 640 --uvtt --folder '" + scratch.path("maps") + "'");
+TEST_F(CliUvtt, SceneBesideEveryPngAndOnStandardOutput) {
+  // A scene beside every PNG, with the same name ending in .dd2vtt.
+  const CliRun result = scratch.run("generate --seed 8 --level 8 --count 2 --grain --size 640 --uvtt --uvtt-ppc 20 --folder '" +
+                                    scratch.path("maps") + "'");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   int scenes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(scratch.path("maps"))) {
     const std::string name = entry.path().string();
     if (!name.ends_with(".png")) continue;
-    const std::string scene_name = name.substr(0, name.size() - 4) + ".uvtt";
+    const std::string scene_name = name.substr(0, name.size() - 4) + ".dd2vtt";
     SCOPED_TRACE(scene_name);
     const Scene scene = read_scene(read_text_file(scene_name));
-    EXPECT_EQ(decode_png(scene.image), decode_png(read_text_file(name)));
-    EXPECT_EQ(scene.pixels_per_grid, 5);
+    EXPECT_EQ(scene.pixels_per_grid, 20);
     ++scenes;
   }
   EXPECT_EQ(scenes, 2);
 
+  const CliRun out = scratch.run("generate --seed 8 --level 3 --uvtt - --uvtt-ppc 20 --uvtt-gm-picture");
+  ASSERT_EQ(out.exit_code, 0) << out.err;
+  EXPECT_EQ(read_scene(out.out).pixels_per_grid, 20);
+  EXPECT_NE(out.err.find("map 1: level 3"), std::string::npos) << "progress goes to stderr";
+
   const CliRun named = scratch.run("generate --seed 8 --level 6 --uvtt '" + scratch.path("one.uvtt") +
-                                   "' --uvtt-secret-doors --json '" + scratch.path("one.json") + "'");
+                                   "' --uvtt-ppc 20 --uvtt-secret-doors --json '" + scratch.path("one.json") + "'");
   ASSERT_EQ(named.exit_code, 0) << named.err;
   const Scene scene = read_scene(read_text_file(scratch.path("one.uvtt")));
   const Json map = Json::parse(read_text_file(scratch.path("one.json")));
@@ -464,6 +579,8 @@ TEST_F(CliUvtt, RefusedCombinations) {
       {"generate --ascii x.txt --uvtt", 2, "--uvtt without a file name"},
       {"generate --json x.json --uvtt", 2, "--uvtt without a file name"},
       {"generate --uvtt x.uvtt --json", 2, "--json without a file name"},
+      {"generate --uvtt x.uvtt --uvtt-ppc 19", 2, "--uvtt-ppc"},
+      {"generate --uvtt - --json -", 2, "only one of"},
   };
   for (const auto& c : cases) {
     const CliRun result = scratch.run(c.arguments);

@@ -1,7 +1,9 @@
 // Starts the real program in the X server named by DISPLAY, presses F5 and
 // checks by a screen grab that the map view shows a map instead of the
-// splash, then Ctrl+S and checks the PNG file it wrote, then Ctrl+Q.
-//   real_window_check PROGRAM_FOLDER WORK_FOLDER
+// splash with grid lines one screen pixel wide and evenly spaced, then
+// Ctrl+S and checks the PNG file it wrote, then Ctrl+Q.
+//   real_window_check PROGRAM_FOLDER WORK_FOLDER [SCALE]
+// SCALE is the program's display scaling (QT_SCALE_FACTOR), 1 by default.
 // Screenshots of the window are left in the work folder.
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QThread>
 #include <cstdio>
 #include <functional>
+
+#include "grid_lines.h"
 
 namespace {
 
@@ -79,7 +83,7 @@ QImage grab(WId window, const QRect& area = QRect(0, 0, -1, -1)) {
       .toImage();
 }
 
-bool check(const QString& program_folder_given) {
+bool check(const QString& program_folder_given, double scale) {
   const QString program_folder = QDir(program_folder_given).absolutePath();
   // A program folder of its own, with the built game data.
   const QString folder = work + "/program/";
@@ -90,6 +94,8 @@ bool check(const QString& program_folder_given) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DUNGEON_PROGRAM_FOLDER", folder);
+  environment.insert("XDG_CONFIG_HOME", work + "/config");  // no remembered settings of the user's
+  environment.insert("QT_SCALE_FACTOR", QString::number(scale));
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
   program.start(program_folder + "/Dungeon_Generator", {});
@@ -112,7 +118,12 @@ bool check(const QString& program_folder_given) {
   });
   if (id.isEmpty()) return fail("no window titled \"Kavrel Dungeon Generator\" appeared");
   const WId window = id.toULongLong();
-  const QRect paint_box(512, 24, 640, 640);
+  // The map view in screen pixels: at 512, 24 and 640 wide in window pixels.
+  const auto device = [scale](int length) { return qRound(length * scale); };
+  const QRect paint_box(device(512), device(24), device(640), device(640));
+  const int cell = device(640) / 128;
+  const int margin = (device(640) - cell * 128) / 2;
+  const QRect map_area = paint_box.adjusted(margin, margin, -margin, -margin);
 
   QImage before;
   if (!wait_for(20, [&] { return looks_like_the_splash(before = grab(window, paint_box)); })) {
@@ -129,6 +140,8 @@ bool check(const QString& program_folder_given) {
     return fail("after F5 the map view shows no map");
   }
   grab(window).save(work + "/map.png");
+  const QString grid = grid_line_problem(grab(window, map_area), 20, cell);
+  if (!grid.isEmpty()) return fail("the map's grid: " + grid);
 
   xdotool({"key", "--clearmodifiers", "ctrl+s"});
   const QDir maps(folder + "Dungeon_Maps");
@@ -160,8 +173,9 @@ bool check(const QString& program_folder_given) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc != 3) return fail("usage: real_window_check PROGRAM_FOLDER WORK_FOLDER") ? 0 : 2;
+  if (argc != 3 && argc != 4) return fail("usage: real_window_check PROGRAM_FOLDER WORK_FOLDER [SCALE]") ? 0 : 2;
   work = argv[2];
-  const bool passed = check(argv[1]);
+  const double scale = argc == 4 ? QString(argv[3]).toDouble() : 1.0;
+  const bool passed = check(argv[1], scale > 0 ? scale : 1.0);
   return passed ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "Status_Text.h"
+
 #include "GAME_Level.h"
 #include "window_fixture.h"
 
@@ -176,16 +178,117 @@ TEST_F(WindowTest, DefaultsAtStartUp) {
   EXPECT_EQ(map_size, 0);
 }
 
-// Tab walks the controls in the window's order (disabled ones are skipped).
+// Tab walks the controls in the window's order: the generation controls, the
+// area settings panel, the style, option and extras groups, "Help" and the
+// export controls (disabled ones are skipped).
 TEST_F(WindowTest, TabOrder) {
-  const std::vector<QWidget*> order = {
-      form->GenerateDungeon_Button, form->MassGenerate_Button, form->Number_Edit,
-      form->StartStep_Button,       form->UseCustomSettings_CheckBox};
+  press(Qt::Key_F5);
+  form->UseCustomSettings_CheckBox->click();
+  std::vector<QWidget*> order = {form->GenerateDungeon_Button, form->MassGenerate_Button, form->Number_Edit,
+                                 form->StartStep_Button,       form->UseCustomSettings_CheckBox,
+                                 form->Reset_Button,           form->Settings_ComboBox,
+                                 form->SaveSettings_Button};
+  for (int kind = 1; kind <= 9; ++kind)
+    for (QLineEdit* edit : {form->kind_rows[kind].chance_edit, form->kind_rows[kind].seq_edit,
+                            form->kind_rows[kind].max_edit})
+      order.push_back(edit);
+  const std::vector<QWidget*> rest = {form->Style_RadioGroup->item(2),
+                                     form->Grid_CheckBox,
+                                     form->AreaNumbers_CheckBox,
+                                     form->TabletopBlockWalls_CheckBox,
+                                     form->TabletopFlavourWalls_CheckBox,
+                                     form->TabletopLineWalls_CheckBox,
+                                     form->TabletopNoise_CheckBox,
+                                     form->WriteVtt_CheckBox,
+                                     form->WriteKey_CheckBox,
+                                     form->Furniture_CheckBox,
+                                     form->PlayerMap_CheckBox,
+                                     form->Help_Button,
+                                     form->ExportSize_RadioGroup->item(1),
+                                     form->ExportMap_Button,
+                                     form->OpenExportFolder_Button,
+                                     form->GenerateDungeon_Button};
+  order.insert(order.end(), rest.begin(), rest.end());
   order.front()->setFocus();
   for (size_t i = 1; i < order.size(); ++i) {
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    ASSERT_EQ(QApplication::focusWidget(), order[i])
+        << i << ": " << QApplication::focusWidget()->metaObject()->className() << " "
+        << QApplication::focusWidget()->objectName().toStdString() << " instead of "
+        << order[i]->objectName().toStdString();
   }
+}
+
+// A radio group is one tab stop; the arrow keys choose within it.
+TEST_F(WindowTest, RadioGroupIsOneTabStopAndArrowsChoose) {
+  form->ExportSize_RadioGroup->item(1)->setFocus();
+  press(Qt::Key_Down);
+  EXPECT_EQ(form->ExportSize_RadioGroup->item_index(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), form->ExportSize_RadioGroup->item(2));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form->ExportMap_Button);
+  press(Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), form->ExportSize_RadioGroup->item(2)) << "back to the chosen item";
+}
+
+// Every named control tells in a few words what it is for.
+TEST_F(WindowTest, EveryControlHasATooltip) {
+  for (QWidget* control : form->findChildren<QWidget*>()) {
+    const QString name = control->objectName();
+    if (name.isEmpty() || name.startsWith("qt_") || name.startsWith("Bevel")) continue;
+    EXPECT_FALSE(control->toolTip().isEmpty()) << name.toStdString();
+    EXPECT_LE(control->toolTip().split(' ').size(), 16) << name.toStdString();
+  }
+}
+
+// The extras are part of the busy set: a mass run keeps them from changing
+// the rest of the batch. "VTT secret doors" follows "Also write VTT file".
+TEST_F(WindowTest, ExtrasJoinTheBusySetAndSecretDoorsFollowTheirParent) {
+  EXPECT_FALSE(form->VttSecretDoors_CheckBox->isEnabled());
+  form->WriteVtt_CheckBox->click();
+  EXPECT_TRUE(form->VttSecretDoors_CheckBox->isEnabled());
+  form->WriteVtt_CheckBox->click();
+  EXPECT_FALSE(form->VttSecretDoors_CheckBox->isEnabled());
+  form->WriteVtt_CheckBox->click();
+
+  std::vector<std::string> enabled_during_run;
+  bool busy_cursor = false;
+  const auto process_messages = form->state.hooks.process_messages;
+  form->state.hooks.process_messages = [&] {
+    process_messages();
+    for (QCheckBox* extra : {form->WriteVtt_CheckBox, form->VttSecretDoors_CheckBox, form->WriteKey_CheckBox,
+                             form->Furniture_CheckBox, form->PlayerMap_CheckBox})
+      if (extra->isEnabled()) enabled_during_run.push_back(extra->objectName().toStdString());
+    busy_cursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  form->MassGenerate_Button->click();
+  EXPECT_EQ(enabled_during_run, std::vector<std::string>{});
+  EXPECT_TRUE(busy_cursor) << "a busy cursor shows while the run works";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and goes when it ends";
+  EXPECT_TRUE(form->Furniture_CheckBox->isEnabled());
+  EXPECT_TRUE(form->VttSecretDoors_CheckBox->isEnabled());
+}
+
+// Before the first map a new style or option keeps the splash, on the
+// style's background.
+TEST_F(WindowTest, SplashSurvivesAStyleOrOptionChange) {
+  form->Style_RadioGroup->item(3)->click();
+  EXPECT_EQ(form->state.status, splash_text());
+  form->Grid_CheckBox->click();
+  EXPECT_EQ(form->state.status, splash_text());
+}
+
+// Disabled panel values stay readable: dark text on the edits' grey.
+TEST_F(WindowTest, DisabledValuesAreReadable) {
+  QLineEdit* edit = form->kind_rows[1].chance_edit;
+  ASSERT_FALSE(edit->isEnabled());
+  const QPalette palette = edit->palette();
+  const int text = qGray(palette.color(QPalette::Disabled, QPalette::Text).rgb());
+  const int base = qGray(palette.color(QPalette::Disabled, QPalette::Base).rgb());
+  EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Base), QColor(170, 170, 170));
+  EXPECT_GE(base - text, 90) << "text " << text << " on " << base;
+  const int caption = qGray(form->Grid_CheckBox->palette().color(QPalette::Disabled, QPalette::WindowText).rgb());
+  EXPECT_GE(136 - caption, 60) << "disabled captions on the window's grey";
 }
 
 // A typed number counts when it is a whole number within the bounds.

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
+#include "Desktop_Shell.h"
 #include "GAME_Map.h"
 
 namespace fs = std::filesystem;
@@ -35,12 +37,29 @@ void WindowTest::SetUp() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   folder = scratch_program_folder(std::string(test->test_suite_name()) + "." + test->name());
   setenv("DUNGEON_PROGRAM_FOLDER", folder.c_str(), 1);
+  // The remembered settings of each test live in its own folder.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder + "config"));
   map_size = 0;  // no map yet, as in a freshly started program
+  start_form();
+}
+
+void WindowTest::start_form() {
   form = std::make_unique<TForm1>();
+  // The desktop is not asked to open anything.
+  set_desktop_opener([this](const std::string& item, const std::string&) {
+    opened.push_back(item);
+    return true;
+  });
   ASSERT_TRUE(form->started());
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->activateWindow();
+}
+
+void WindowTest::restart_form() {
+  form->close();
+  form.reset();
+  start_form();
 }
 
 void WindowTest::TearDown() {

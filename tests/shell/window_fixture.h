@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
 
@@ -24,9 +25,16 @@ class WindowTest : public ::testing::Test {
   // Presses a key (with modifiers) on the focused control, as the user does.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   bool map_shown() const;
+  // A new window in place of the one there is (closing that first).
+  void restart_form();
+  std::string remembered_file() const { return folder + "config/Kavrel/Dungeon_Generator.ini"; }
 
   std::string folder;
   std::unique_ptr<TForm1> form;
+  std::vector<std::string> opened;  // what the window handed to the desktop
+
+ private:
+  void start_form();
 };
 
 // Answers the next modal dialog (message box or input dialog) once it is

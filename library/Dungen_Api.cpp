@@ -1,0 +1,302 @@
+// The C functions of dungen.h: each checks its arguments, runs its work in
+// the library's C++ and turns every exception into a return code and a
+// message, so no exception leaves the library.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "Files.h"
+#include "GAME_Global.h"
+#include "GAME_Version.h"
+#include "Map_Export.h"
+#include "Map_Snapshot.h"
+#include "Png_Writer.h"
+#include "Shared_Engine.h"
+#include "dungen.h"
+
+struct dg_generator {
+  std::shared_ptr<GeneratorData> data;
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArgumentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct BufferError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+thread_local std::string thread_error;
+
+int failed(GeneratorData* data, int code, const std::string& message) {
+  thread_error = message;
+  if (data != nullptr) data->last_error = message;
+  return code;
+}
+
+// Runs body, which returns DG_OK or throws; a failure's message goes to data
+// (when there is one) and to the thread.
+template <class Body>
+int guarded(GeneratorData* data, Body body) noexcept {
+  try {
+    try {
+      return body();
+    } catch (const ArgumentError& error) {
+      return failed(data, DG_ERR_ARGUMENT, error.what());
+    } catch (const DataError& error) {
+      return failed(data, DG_ERR_DATA, error.what());
+    } catch (const LevelError& error) {
+      return failed(data, DG_ERR_LEVEL, error.what());
+    } catch (const GenerationError& error) {
+      return failed(data, DG_ERR_GENERATION, error.what());
+    } catch (const BufferError& error) {
+      return failed(data, DG_ERR_BUFFER, error.what());
+    } catch (const FileWriteError& error) {
+      return failed(data, DG_ERR_OUTPUT, error.what());
+    } catch (const PngEncodeError& error) {
+      return failed(data, DG_ERR_OUTPUT, error.what());
+    } catch (const std::bad_alloc&) {
+      return failed(data, DG_ERR_MEMORY, "out of memory");
+    } catch (const std::exception& error) {
+      return failed(data, DG_ERR_INTERNAL, error.what());
+    } catch (...) {
+      return failed(data, DG_ERR_INTERNAL, "an unknown failure");
+    }
+  } catch (...) {
+    // Even the message could not be kept.
+    return DG_ERR_MEMORY;
+  }
+}
+
+void require(bool condition, const char* message) {
+  if (!condition) throw ArgumentError(message);
+}
+
+// The folder of libdungen.so itself.
+std::string library_folder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&dg_open), &info) == 0 || info.dli_fname == nullptr) return ".";
+  return fs::absolute(info.dli_fname).parent_path().string();
+}
+
+// The program folder of folder: the folder itself when it holds Data/, its
+// parent when it is that Data folder.
+std::string program_folder_of(const char* folder) {
+  const fs::path given = folder != nullptr ? fs::path(folder) : fs::path(library_folder());
+  for (const fs::path& candidate : {given, given.parent_path()})
+    if (holds_game_data(candidate.string() + "/")) return fs::absolute(candidate).string() + "/";
+  throw DataError("\"" + given.string() + "\" holds no game data: \"" + game_data_file_in(given.string() + "/") +
+                  "\" is missing");
+}
+
+// The caller's options over the defaults; members beyond the caller's size
+// keep their defaults.
+PictureOptions picture_options(const dg_options* given) {
+  dg_options options;
+  dg_options_init(&options);
+  if (given != nullptr) {
+    require(given->size >= sizeof(dg_options), "the options' size is smaller than dg_options");
+    std::memcpy(&options, given, sizeof options);
+  }
+  require(options.style >= DG_STYLE_KAVREL && options.style <= DG_STYLE_WHITE, "style must be 0..3");
+  require(options.picture_size >= 1 && options.picture_size <= largest_picture_size,
+          "picture_size must be 1..8192");
+  PictureOptions result;
+  result.map = {.style = options.style,
+                .grid = options.grid != 0,
+                .area_numbers = options.area_numbers != 0,
+                .block_walls = options.block_walls != 0,
+                .flavour_walls = options.flavour_walls != 0,
+                .line_walls = options.line_walls != 0,
+                .grain = options.grain != 0,
+                .furniture = options.furniture != 0};
+  result.size = options.picture_size;
+  result.scene.secret_doors_as_portals = options.uvtt_secret_doors != 0;
+  return result;
+}
+
+// Whose errors a map's calls report: its generator's.
+GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
+
+// Copies record index of the map's records into the caller's struct as far
+// as both sizes reach; the caller's size stays.
+template <class Record>
+int give_record(const dg_map* map, std::vector<Record> dg_map::*records, int index, Record* out) {
+  return guarded(data_of(map), [&] {
+    require(map != nullptr && out != nullptr, "the map or the record pointer is NULL");
+    require(out->size >= sizeof(Record), "the record's size member is smaller than the record");
+    const std::vector<Record>& list = map->*records;
+    require(index >= 0 && static_cast<size_t>(index) < list.size(), "the record index is out of range");
+    const uint32_t size = out->size;
+    std::memcpy(out, &list[static_cast<size_t>(index)], sizeof(Record));
+    out->size = size;
+    return DG_OK;
+  });
+}
+
+int give_bytes(const std::string& bytes, dg_buffer* out) {
+  out->data = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
+  if (out->data == nullptr) throw std::bad_alloc();
+  std::memcpy(out->data, bytes.data(), bytes.size());
+  out->data[bytes.size()] = 0;  // text stays a C string
+  out->length = bytes.size();
+  return DG_OK;
+}
+
+// The picture of map with options (NULL: the map's own), drawn while the
+// engine is locked, handed to make (PNG bytes, the scene's text).
+template <class Make>
+int give_picture_output(dg_map* map, const dg_options* options, dg_buffer* out, Make make) {
+  require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
+  *out = dg_buffer{nullptr, 0};
+  const PictureOptions chosen = options != nullptr ? picture_options(options) : map->options;
+  const auto lock = lock_engine();
+  hold_level(*map->data, map->built, map->seed, map->asked_level);
+  draw_held_picture(map->built, chosen.map, chosen.size);
+  return give_bytes(make(chosen), out);
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* dg_version(void) { return program_version(); }
+
+int dg_maps_revision(void) { return maps_revision; }
+
+void dg_options_init(dg_options* options) {
+  if (options == nullptr) return;
+  const MapOptions defaults;
+  *options = dg_options{.size = sizeof(dg_options),
+                        .style = defaults.style,
+                        .grid = defaults.grid,
+                        .area_numbers = defaults.area_numbers,
+                        .block_walls = defaults.block_walls,
+                        .flavour_walls = defaults.flavour_walls,
+                        .line_walls = defaults.line_walls,
+                        .grain = defaults.grain,
+                        .furniture = defaults.furniture,
+                        .picture_size = 896,
+                        .uvtt_secret_doors = 0};
+}
+
+int dg_open(const char* folder, dg_generator** generator) {
+  if (generator != nullptr) *generator = nullptr;
+  return guarded(nullptr, [&] {
+    require(generator != nullptr, "the generator pointer is NULL");
+    auto data = std::make_shared<GeneratorData>(program_folder_of(folder));
+    {
+      const auto lock = lock_engine();
+      use_engine_for(*data);
+    }
+    *generator = new dg_generator{std::move(data)};
+    return DG_OK;
+  });
+}
+
+void dg_close(dg_generator* generator) { delete generator; }
+
+const char* dg_last_error(const dg_generator* generator) {
+  return generator != nullptr ? generator->data->last_error.c_str() : thread_error.c_str();
+}
+
+int dg_generate(dg_generator* generator, uint32_t seed, int level, const dg_options* options, dg_map** map) {
+  if (map != nullptr) *map = nullptr;
+  GeneratorData* data = generator != nullptr ? generator->data.get() : nullptr;
+  return guarded(data, [&] {
+    require(generator != nullptr && map != nullptr, "the generator or the map pointer is NULL");
+    require(level >= 0, "the level must be 0 (the random choice) or a level record's number");
+    const PictureOptions chosen = picture_options(options);
+    const auto lock = lock_engine();
+    const BuiltLevel built = build_level_for(*data, seed, level);
+    *map = snapshot_held_level(generator->data, seed, level, built, chosen).release();
+    return DG_OK;
+  });
+}
+
+void dg_map_free(dg_map* map) { delete map; }
+
+int dg_map_info_get(const dg_map* map, dg_map_info* info) {
+  return guarded(data_of(map), [&] {
+    require(map != nullptr && info != nullptr, "the map or the info pointer is NULL");
+    require(info->size >= sizeof(dg_map_info), "the info's size member is smaller than dg_map_info");
+    const uint32_t size = info->size;
+    *info = dg_map_info{.size = size,
+                        .seed = map->seed,
+                        .level = map->built.level,
+                        .width = map->side,
+                        .height = map->side,
+                        .area_count = static_cast<int32_t>(map->areas.size()),
+                        .door_count = static_cast<int32_t>(map->doors.size()),
+                        .portal_count = static_cast<int32_t>(map->portals.size()),
+                        .furniture_count = static_cast<int32_t>(map->furniture.size()),
+                        .digest = map->digest};
+    return DG_OK;
+  });
+}
+
+int dg_map_layer(const dg_map* map, dg_layer layer, uint8_t* out, size_t len, size_t row_stride) {
+  return guarded(data_of(map), [&] {
+    require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
+    require(layer >= DG_LAYER_BLOCK && layer <= DG_LAYER_DOOR, "no such layer");
+    const size_t side = static_cast<size_t>(map->side);
+    const size_t stride = row_stride == 0 ? side : row_stride;
+    require(stride >= side, "the row stride is smaller than the map's width");
+    const size_t needed = (side - 1) * stride + side;
+    if (len < needed)
+      throw BufferError(format_text("the layer needs %zu bytes, the buffer holds %zu", needed, len));
+    const uint8_t* cells = map->layers[static_cast<size_t>(layer)].data();
+    for (size_t y = 0; y < side; ++y) std::memcpy(out + y * stride, cells + y * side, side);
+    return DG_OK;
+  });
+}
+
+int dg_map_area(const dg_map* map, int index, dg_area* out) {
+  return give_record(map, &dg_map::areas, index, out);
+}
+
+int dg_map_door(const dg_map* map, int index, dg_door* out) {
+  return give_record(map, &dg_map::doors, index, out);
+}
+
+int dg_map_portal(const dg_map* map, int index, dg_portal* out) {
+  return give_record(map, &dg_map::portals, index, out);
+}
+
+int dg_map_furniture(const dg_map* map, int index, dg_furniture* out) {
+  return give_record(map, &dg_map::furniture, index, out);
+}
+
+int dg_map_json(dg_map* map, dg_buffer* out) {
+  return guarded(data_of(map), [&] {
+    require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
+    return give_bytes(map->json, out);
+  });
+}
+
+int dg_map_png(dg_map* map, const dg_options* options, dg_buffer* out) {
+  return guarded(data_of(map), [&] {
+    return give_picture_output(map, options, out, [](const PictureOptions&) { return std::string(png_bytes(export_picture).view()); });
+  });
+}
+
+int dg_map_uvtt(dg_map* map, const dg_options* options, dg_buffer* out) {
+  return guarded(data_of(map), [&] {
+    return give_picture_output(map, options, out,
+                               [](const PictureOptions& chosen) { return uvtt_text(chosen.scene); });
+  });
+}
+
+void dg_buffer_free(dg_buffer* buffer) {
+  if (buffer == nullptr) return;
+  std::free(buffer->data);
+  *buffer = dg_buffer{nullptr, 0};
+}
+
+}  // extern "C"

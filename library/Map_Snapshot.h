@@ -1,0 +1,47 @@
+// A finished level as the library hands it out: its cell layers, its
+// records and its map JSON, copied from the engine right after the build,
+// so the snapshot stays valid whatever the engine builds next.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Map_View.h"
+#include "Shared_Engine.h"
+#include "dungen.h"
+
+// What the picture and the scene are drawn with.
+struct PictureOptions {
+  MapOptions map;
+  int size = 896;
+  UvttOptions scene;
+};
+
+struct dg_map {
+  std::shared_ptr<GeneratorData> data;  // kept so the level can be built again for a picture
+  uint32_t seed = 0;
+  int asked_level = 0;
+  BuiltLevel built;
+  PictureOptions options;
+  int side = 0;
+  std::array<std::vector<uint8_t>, 6> layers;  // by dg_layer
+  uint64_t digest = 0;
+  std::string json;
+  std::vector<dg_area> areas;
+  std::vector<dg_door> doors;
+  std::vector<dg_portal> portals;
+  std::vector<dg_furniture> furniture;
+  // What the records point into.
+  std::deque<std::string> texts;
+  std::deque<std::vector<dg_neighbour>> neighbour_lists;
+  std::deque<std::vector<int32_t>> secret_lists;
+};
+
+// The snapshot of the level the engine holds, built as built from seed and
+// asked_level.
+std::unique_ptr<dg_map> snapshot_held_level(std::shared_ptr<GeneratorData> data, uint32_t seed, int asked_level,
+                                            const BuiltLevel& built, const PictureOptions& options);

@@ -1,0 +1,237 @@
+/* The C library through its header alone, as a C program uses it:
+ * maps agree with the seed catalogue of the command line, bad arguments
+ * give their codes and messages, a level that cannot be built is an error
+ * after which the next call works, a map outlives later generations and
+ * its generator, and the library leaves the data folders as they were.
+ *
+ * Arguments: the program folder, a program folder whose level 3 cannot be
+ * built, the seed catalogue file. */
+#include <dirent.h>
+#include <inttypes.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "dungen.h"
+
+static int failures = 0;
+
+#define CHECK(condition, ...)                                       \
+  do {                                                              \
+    if (!(condition)) {                                             \
+      ++failures;                                                   \
+      fprintf(stderr, "%s:%d: %s: ", __FILE__, __LINE__, #condition); \
+      fprintf(stderr, __VA_ARGS__);                                 \
+      fputc('\n', stderr);                                          \
+    }                                                               \
+  } while (0)
+
+/* The catalogue's digest: FNV-1a over every cell's block, area kind, area
+   number, furniture and furniture state, x outer and y inner. */
+static uint64_t layer_digest(const dg_map* map, int side) {
+  static const dg_layer order[] = {DG_LAYER_BLOCK, DG_LAYER_AREA_KIND, DG_LAYER_AREA, DG_LAYER_FURNITURE,
+                                   DG_LAYER_FURNITURE_STATE};
+  uint8_t* layers[5];
+  for (int i = 0; i < 5; ++i) {
+    layers[i] = malloc((size_t)side * side);
+    dg_map_layer(map, order[i], layers[i], (size_t)side * side, 0);
+  }
+  uint64_t digest = 14695981039346656037ull;
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y)
+      for (int i = 0; i < 5; ++i) {
+        digest ^= layers[i][y * side + x];
+        digest *= 1099511628211ull;
+      }
+  for (int i = 0; i < 5; ++i) free(layers[i]);
+  return digest;
+}
+
+static dg_map_info info_of(const dg_map* map) {
+  dg_map_info info = {sizeof info};
+  dg_map_info_get(map, &info);
+  return info;
+}
+
+/* Every fifth catalogue line is built again through the library. */
+static void maps_match_the_catalogue(dg_generator* gen, const char* catalogue) {
+  FILE* file = fopen(catalogue, "r");
+  CHECK(file != NULL, "cannot read %s", catalogue);
+  if (file == NULL) return;
+  char line[512];
+  int number = 0, checked = 0;
+  while (fgets(line, sizeof line, file) != NULL) {
+    unsigned seed;
+    int level, areas, portals;
+    char digest_text[17];
+    if (line[0] == '#' || number++ % 5 != 0) continue;
+    const char* tail = strstr(line, "portals ");
+    if (sscanf(line, "seed %u level %d areas %d", &seed, &level, &areas) != 3 || tail == NULL ||
+        sscanf(tail, "portals %d digest %16s", &portals, digest_text) != 2)
+      continue;
+    dg_map* map = NULL;
+    const int code = dg_generate(gen, seed, level, NULL, &map);
+    CHECK(code == DG_OK, "seed %u level %d: %d %s", seed, level, code, dg_last_error(gen));
+    if (code != DG_OK) continue;
+    const dg_map_info info = info_of(map);
+    char digest[17];
+    snprintf(digest, sizeof digest, "%016" PRIx64, info.digest);
+    CHECK(strcmp(digest, digest_text) == 0, "seed %u level %d: digest %s, catalogue %s", seed, level, digest,
+          digest_text);
+    CHECK(layer_digest(map, info.width) == info.digest, "seed %u level %d: the layers give another digest", seed,
+          level);
+    CHECK(info.level == level && info.seed == seed && info.width == info.height, "seed %u level %d", seed, level);
+    CHECK(info.area_count == areas && info.portal_count == portals, "seed %u level %d: %d areas, %d portals", seed,
+          level, info.area_count, info.portal_count);
+    dg_map_free(map);
+    ++checked;
+  }
+  fclose(file);
+  CHECK(checked >= 8, "only %d catalogue lines checked", checked);
+}
+
+static int contains(const char* text, const char* part) { return strstr(text, part) != NULL; }
+
+/* A call's code and the message it left for the thread. */
+static void expect_refusal(const char* what, int code, int expected, const char* message) {
+  CHECK(code == expected, "%s: code %d", what, code);
+  CHECK(contains(dg_last_error(NULL), message), "%s: message \"%s\"", what, dg_last_error(NULL));
+}
+
+static void bad_arguments_are_refused(dg_generator* gen) {
+  dg_map *map = NULL, *refused = NULL;
+  CHECK(dg_generate(gen, 1, 3, NULL, &map) == DG_OK, "%s", dg_last_error(gen));
+  const dg_map_info info = info_of(map);
+  const size_t cells = (size_t)info.width * info.height;
+  uint8_t* layer = malloc(cells);
+  dg_options zero_size = {0}, bad_style, bad_size;
+  dg_options_init(&bad_style);
+  dg_options_init(&bad_size);
+  bad_style.style = 7;
+  bad_size.picture_size = 0;
+  dg_area area = {0};
+  dg_door door = {sizeof door};
+  dg_buffer buffer;
+
+  expect_refusal("level outside the data", dg_generate(gen, 1, 200, NULL, &refused), DG_ERR_LEVEL,
+                 "level 200 is not in the game data");
+  expect_refusal("negative level", dg_generate(gen, 1, -1, NULL, &refused), DG_ERR_ARGUMENT, "level must be 0");
+  expect_refusal("no generator", dg_generate(NULL, 1, 3, NULL, &refused), DG_ERR_ARGUMENT, "NULL");
+  expect_refusal("options without size", dg_generate(gen, 1, 3, &zero_size, &refused), DG_ERR_ARGUMENT, "size");
+  expect_refusal("style", dg_generate(gen, 1, 3, &bad_style, &refused), DG_ERR_ARGUMENT, "style must be 0..3");
+  expect_refusal("picture size", dg_map_png(map, &bad_size, &buffer), DG_ERR_ARGUMENT,
+                 "picture_size must be 1..8192");
+  expect_refusal("small buffer", dg_map_layer(map, DG_LAYER_BLOCK, layer, cells - 1, 0), DG_ERR_BUFFER,
+                 "the layer needs");
+  expect_refusal("short stride", dg_map_layer(map, DG_LAYER_BLOCK, layer, cells, (size_t)info.width - 1),
+                 DG_ERR_ARGUMENT, "row stride");
+  expect_refusal("no such layer", dg_map_layer(map, (dg_layer)9, layer, cells, 0), DG_ERR_ARGUMENT,
+                 "no such layer");
+  expect_refusal("record without size", dg_map_area(map, 0, &area), DG_ERR_ARGUMENT, "size member");
+  expect_refusal("record index", dg_map_door(map, info.door_count, &door), DG_ERR_ARGUMENT,
+                 "index is out of range");
+  CHECK(refused == NULL, "a refused generation gave a map");
+  CHECK(contains(dg_last_error(gen), "index is out of range"), "the generator keeps its last error: %s",
+        dg_last_error(gen));
+  free(layer);
+  dg_map_free(map);
+
+  dg_generator* none = (dg_generator*)1;
+  expect_refusal("a folder without data", dg_open("/nonexistent/folder", &none), DG_ERR_DATA, "holds no game data");
+  CHECK(none == NULL, "a refused open gave a generator");
+}
+
+/* A map's layers, its picture and its scene stay what they were after
+   other generations and after its generator is closed. */
+static void a_map_outlives_later_generations(const char* folder) {
+  dg_generator* gen = NULL;
+  dg_map *first = NULL, *second = NULL;
+  dg_buffer png_before, png_after, scene_before, scene_after, json;
+  dg_options options;
+  dg_options_init(&options);
+  options.grain = 1;
+  options.picture_size = 256;
+  CHECK(dg_open(folder, &gen) == DG_OK, "%s", dg_last_error(NULL));
+  CHECK(dg_generate(gen, 11, 0, &options, &first) == DG_OK, "%s", dg_last_error(gen));
+  const dg_map_info info = info_of(first);
+  const size_t cells = (size_t)info.width * info.height;
+  uint8_t* before = malloc(cells);
+  uint8_t* after = malloc(cells);
+  dg_map_layer(first, DG_LAYER_AREA, before, cells, 0);
+  CHECK(dg_map_png(first, NULL, &png_before) == DG_OK, "%s", dg_last_error(gen));
+  CHECK(dg_map_uvtt(first, NULL, &scene_before) == DG_OK, "%s", dg_last_error(gen));
+  CHECK(dg_generate(gen, 12, 0, NULL, &second) == DG_OK, "%s", dg_last_error(gen));
+  dg_close(gen);
+  dg_map_layer(first, DG_LAYER_AREA, after, cells, 0);
+  CHECK(memcmp(before, after, cells) == 0, "the layer changed");
+  CHECK(dg_map_png(first, NULL, &png_after) == DG_OK, "%s", dg_last_error(NULL));
+  CHECK(dg_map_uvtt(first, NULL, &scene_after) == DG_OK, "%s", dg_last_error(NULL));
+  CHECK(png_before.length > 8 && memcmp(png_before.data, "\x89PNG\r\n\x1a\n", 8) == 0, "not a PNG");
+  CHECK(png_before.length == png_after.length && memcmp(png_before.data, png_after.data, png_before.length) == 0,
+        "the picture (with grain) changed");
+  CHECK(scene_before.length == scene_after.length &&
+            memcmp(scene_before.data, scene_after.data, scene_before.length) == 0,
+        "the scene changed");
+  CHECK(dg_map_json(first, &json) == DG_OK && contains((const char*)json.data, "\"seed\": 11"), "JSON");
+  dg_buffer* buffers[] = {&png_before, &png_after, &scene_before, &scene_after, &json};
+  for (size_t i = 0; i < 5; ++i) dg_buffer_free(buffers[i]);
+  free(before);
+  free(after);
+  dg_map_free(first);
+  dg_map_free(second);
+}
+
+/* The names in a folder and its Data folder, sorted into one text. */
+static void folder_listing(const char* folder, char* out, size_t size) {
+  out[0] = 0;
+  char path[4096];
+  for (int pass = 0; pass < 2; ++pass) {
+    snprintf(path, sizeof path, pass == 0 ? "%s" : "%s/Data", folder);
+    struct dirent** names;
+    const int count = scandir(path, &names, NULL, alphasort);
+    for (int i = 0; i < count; ++i) {
+      strncat(out, names[i]->d_name, size - strlen(out) - 2);
+      strncat(out, "\n", size - strlen(out) - 1);
+      free(names[i]);
+    }
+    if (count >= 0) free(names);
+  }
+}
+
+static void a_failed_build_is_an_error_and_the_next_call_works(const char* unbuildable) {
+  char listing_before[8192], listing_after[8192];
+  folder_listing(unbuildable, listing_before, sizeof listing_before);
+  dg_generator* gen = NULL;
+  dg_map* map = NULL;
+  CHECK(dg_open(unbuildable, &gen) == DG_OK, "%s", dg_last_error(NULL));
+  for (int round = 0; round < 2; ++round) {
+    CHECK(dg_generate(gen, 5, 3, NULL, &map) == DG_ERR_GENERATION && map == NULL, "level 3 was built");
+    CHECK(contains(dg_last_error(gen), "level 3 could not be built from seed 5: "), "%s", dg_last_error(gen));
+    CHECK(dg_generate(gen, 5, 4, NULL, &map) == DG_OK, "after the failure: %s", dg_last_error(gen));
+    CHECK(info_of(map).level == 4, "level 4");
+    dg_map_free(map);
+  }
+  dg_close(gen);
+  folder_listing(unbuildable, listing_after, sizeof listing_after);
+  CHECK(strcmp(listing_before, listing_after) == 0, "the folder changed:\n%s\nbecame\n%s", listing_before,
+        listing_after);
+}
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    fprintf(stderr, "usage: test_dungen PROGRAM_FOLDER UNBUILDABLE_FOLDER CATALOGUE\n");
+    return 2;
+  }
+  CHECK(strlen(dg_version()) > 0 && dg_maps_revision() >= 1, "version %s, maps revision %d", dg_version(),
+        dg_maps_revision());
+  dg_generator* gen = NULL;
+  CHECK(dg_open(argv[1], &gen) == DG_OK, "%s", dg_last_error(NULL));
+  if (gen == NULL) return 1;
+  maps_match_the_catalogue(gen, argv[3]);
+  bad_arguments_are_refused(gen);
+  dg_close(gen);
+  a_map_outlives_later_generations(argv[1]);
+  a_failed_build_is_an_error_and_the_next_call_works(argv[2]);
+  if (failures == 0) puts("all checks passed");
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,120 @@
+"""The Python module dungen over the C library: levels equal the command
+line's maps (catalogue digests, JSON, PNG and scene bytes), the layers and
+records agree with the map JSON, bad arguments are refused, a level that
+cannot be built is an error after which the next call works, and
+generate_many gives the levels one-by-one calls give.
+
+The build runs it with DUNGEN_CLI (dungeon-cli), DUNGEN_UNBUILDABLE (a
+program folder whose level 3 cannot be built) and DUNGEN_CATALOGUE set."""
+import json
+import os
+import pickle
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+import dungen
+
+
+@pytest.fixture(scope="module")
+def level():
+    return dungen.generate(7, 6, grain=True, size=256, furniture=True)
+
+
+def test_levels_match_the_seed_catalogue():
+    catalogue = open(os.environ["DUNGEN_CATALOGUE"]).read().splitlines()
+    assert f"# Maps revision {dungen.maps_revision()}" in catalogue
+    lines = [line.split() for line in catalogue if line.startswith("seed")]
+    for words in lines[2::13]:
+        seed, level_index, digest = int(words[1]), int(words[3]), words[-1]
+        made = dungen.generate(seed, level_index)
+        assert f"{made.digest:016x}" == digest, words
+        assert (made.seed, made.level, len(made.areas)) == (seed, level_index, int(words[5]))
+
+
+def test_outputs_are_the_command_lines_files(level, tmp_path):
+    files = {name: tmp_path / f"map.{name}" for name in ("json", "png", "uvtt")}
+    subprocess.run([os.environ["DUNGEN_CLI"], "generate", "--seed", "7", "--level", "6", "--grain", "--furniture",
+                    "--size", "256", "--json", str(files["json"]), "--png", str(files["png"]), "--uvtt",
+                    str(files["uvtt"])], check=True, capture_output=True)
+    assert level.to_json() == files["json"].read_text()
+    assert level.to_png() == files["png"].read_bytes()
+    assert level.to_uvtt() == files["uvtt"].read_text()
+    # Other options draw another picture of the same level.
+    white = level.to_png(tmp_path / "white.png", style="Tabletop RPG white", size=128)
+    assert white == (tmp_path / "white.png").read_bytes() and white != level.to_png()
+
+
+def test_layers_and_records_agree_with_the_map_json(level):
+    document = json.loads(level.to_json())
+    cells = document["cells"]
+    as_array = lambda rows: np.array([[int(c) for c in row] for row in rows], dtype=np.uint8)
+    for layer, name in [("block", "block"), ("area_number", "area_index"), ("area_kind", "area_kind"),
+                        ("furniture_id", "furniture"), ("furniture_state", "furniture_state")]:
+        np.testing.assert_array_equal(getattr(level, layer), as_array(cells[name]), err_msg=layer)
+    np.testing.assert_array_equal(level.door_state == 3, as_array(cells["secret_door"]) == 1)
+    assert level.block.shape == (document["map_size"], document["map_size"])
+
+    assert [(a.number, a.kind_name, a.box, a.template, a.content, a.parent) for a in level.areas] == [
+        (a["number"], a["kind"], tuple(a["box"].values()), a["template"], a["content"], a["parent"])
+        for a in document["areas"]]
+    assert [[tuple(n) for n in a.neighbours] for a in level.areas] == [
+        [tuple(n.values()) for n in a["neighbours"]] for a in document["areas"]]
+    assert [(d.x, d.y, d.kind, d.open, d.axis, d.first_area, d.second_area) for d in level.doors] == [
+        (d["x"], d["y"], d["kind"], d["state"] == "open", d["axis"], d["first_area"], d["second_area"])
+        for d in document["doors"]]
+    assert [tuple(p) for p in level.portals] == [tuple(p.values()) for p in document["portals"]]
+    assert [tuple(f) for f in level.furniture] == [tuple(f.values()) for f in document["furniture"]]
+    for door in level.doors:
+        assert level.door_state[door.y - 1, door.x - 1] in ((3,) if door.hidden else (1, 2, 4))
+
+
+def test_levels_are_read_only(level):
+    with pytest.raises(ValueError):
+        level.block[0, 0] = 1
+    with pytest.raises(AttributeError):
+        level.areas[0].kind = 2
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: dungen.generate(1, 200), dungen.DungenError, "level 200 is not in the game data"),
+    (lambda: dungen.generate(1, -2), dungen.DungenError, "level must be 0"),
+    (lambda: dungen.generate(1, style="Neon"), ValueError, "style must be one of"),
+    (lambda: dungen.generate(1, colour=3), TypeError, "unknown option 'colour'"),
+    (lambda: dungen.generate(1, 3).to_png(size=0), dungen.DungenError, "picture_size must be 1..8192"),
+])
+def test_bad_arguments_are_refused(call, error, message):
+    with pytest.raises(error, match=message):
+        call()
+
+
+def test_a_failed_build_is_an_error_and_the_next_call_works():
+    # A process of its own: the module opens one generator per process.
+    script = """
+import dungen
+for _ in range(2):
+    try:
+        dungen.generate(5, 3)
+        raise SystemExit("level 3 was built")
+    except dungen.DungenError as error:
+        assert error.code == -4 and "level 3 could not be built from seed 5" in str(error), error
+    assert dungen.generate(5, 4).level == 4
+"""
+    environment = dict(os.environ, DUNGEN_DATA=os.environ["DUNGEN_UNBUILDABLE"])
+    run = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+
+
+def test_generate_many_gives_the_levels_of_one_by_one_calls():
+    seeds = [3, 1, 4, 1, 5, 9, 2, 6]
+    pooled = list(dungen.generate_many(seeds, level=0, processes=2, grid=False))
+    for seed, made in zip(seeds, pooled, strict=True):
+        alone = dungen.generate(seed, grid=False)
+        assert (made.seed, made.level, made.digest) == (alone.seed, alone.level, alone.digest)
+        np.testing.assert_array_equal(made.area_number, alone.area_number)
+        assert made.areas == alone.areas and made.furniture == alone.furniture
+    # A level from another process draws its pictures after building itself again.
+    assert pooled[0].to_png(size=128) == dungen.generate(3, grid=False).to_png(size=128)
+    assert pickle.loads(pickle.dumps(pooled[1])).to_json() == dungen.generate(1).to_json()
