@@ -29,7 +29,7 @@ bool generate_dungeon(WindowState& state) {
   map_options = state.options;
   try {
     // A failed set-up has shut the engine down: the controls stay disabled.
-    if (!set_up_loaded_level()) return false;
+    if (!set_up_loaded_level(state.map_seed)) return false;
   } catch (...) {
     // A range error ends this map, not the window: the controls come back
     // while the window reports the error.

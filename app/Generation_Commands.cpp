@@ -54,21 +54,38 @@ void load_level(int level) {
   prepare_generation();
 }
 
-bool build_loaded_level() {
-  if (!setup_level(1)) return false;
+namespace {
+// Where a range error of a generation happened, and the value of the data
+// that most likely caused it.
+std::string range_error_context(uint32_t map_seed) {
+  std::string cause = level_record_range_fault(current_level);
+  if (cause.empty()) cause = loaded_data_range_fault();
+  return format_text("Range check error on level-index %d with seed %u (data file \"%s\")%s%s",
+                     current_level.level_index, map_seed, game_data_file_name().c_str(), cause.empty() ? "" : ": ",
+                     cause.c_str());
+}
+}  // namespace
+
+bool build_loaded_level(uint32_t map_seed) {
+  try {
+    if (!setup_level(1)) return false;
+  } catch (const RangeError&) {
+    throw RangeError(range_error_context(map_seed));
+  }
   step_mode_active = false;
   return true;
 }
 
-bool set_up_loaded_level() {
-  if (!build_loaded_level()) return false;
+bool set_up_loaded_level(uint32_t map_seed) {
+  if (!build_loaded_level(map_seed)) return false;
   draw_cell_raster();
   return true;
 }
 
 bool build_level(int level) {
+  const uint32_t map_seed = rand_seed;
   load_level(level == 0 ? choose_level_index() : level);
-  return build_loaded_level();
+  return build_loaded_level(map_seed);
 }
 
 bool generate_dungeon(int level) {

@@ -2,6 +2,7 @@
 // alone, shared by the window's commands, the command line and the tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Range_Check.h"
@@ -33,11 +34,14 @@ void load_level(int level);
 
 // Sets the loaded level up with call depth 1 (setup_level); when that
 // succeeds, step mode ends. False when the set-up failed (the engine is then
-// shutting down).
-bool build_loaded_level();
+// shutting down). A range error on the way comes back as a RangeError that
+// names the level index, map_seed (the seed the map is made from) and the
+// game data file, and the first value of the level's data out of its range,
+// if there is one.
+bool build_loaded_level(uint32_t map_seed);
 
 // build_loaded_level, then the raster drawn with map_options.
-bool set_up_loaded_level();
+bool set_up_loaded_level(uint32_t map_seed);
 
 // The level of "Generate dungeon" without drawing anything: level 0 draws
 // the window's random choice, any other level is taken as given; the level

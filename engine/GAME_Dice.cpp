@@ -2,6 +2,7 @@
 // expressions: rolling, bounds and the text form of the game's content strings.
 #include "GAME_Dice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <limits>
@@ -46,11 +47,11 @@ static int32_t being_terms(const Dice&) { return 0; }
 
 // The per-dungeon-level term: (level div step) x amount on dungeon levels >= 1;
 // a step of 0 disables it.
-static int32_t dungeon_level_term(const Dice& d) {
-  const uint32_t level = current_level.level_index;
+static int32_t dungeon_level_term(const Dice& d, uint32_t level) {
   if (d.per_dungeon_level_amount == 0 || d.per_dungeon_level_step == 0 || level < 1) return 0;
   return static_cast<int32_t>(level / d.per_dungeon_level_step) * d.per_dungeon_level_amount;
 }
+static int32_t dungeon_level_term(const Dice& d) { return dungeon_level_term(d, current_level.level_index); }
 
 int32_t roll_dice(Dice d) {
   int32_t sum = 0;
@@ -68,6 +69,14 @@ int32_t dice_minimum(Dice d, int32_t being) {
 int32_t dice_maximum(Dice d, int32_t being) {
   d.being = narrow<uint16_t>(being);
   return being_terms(d) + d.count * d.sides + d.bonus + dungeon_level_term(d);
+}
+
+DiceSpan dice_span(const Dice& d, int first_level, int last_level) {
+  // The level term grows or shrinks steadily with the level, so the two
+  // ends of the range hold its extremes.
+  const int32_t at_first = dungeon_level_term(d, static_cast<uint32_t>(first_level));
+  const int32_t at_last = dungeon_level_term(d, static_cast<uint32_t>(last_level));
+  return {d.count + d.bonus + std::min(at_first, at_last), d.count * d.sides + d.bonus + std::max(at_first, at_last)};
 }
 
 // Rolls until the result reaches floor. A floor at or above the maximum is

@@ -73,6 +73,11 @@ int32_t roll_dice(Dice d);
 int32_t dice_minimum(Dice d, int32_t being);
 int32_t dice_maximum(Dice d, int32_t being);
 int32_t roll_dice_at_least(Dice d, int32_t floor);
+// The smallest and largest roll of d on any level index first_level..last_level.
+struct DiceSpan {
+  int32_t low, high;
+};
+DiceSpan dice_span(const Dice& d, int first_level, int last_level);
 Dice constant_dice(int32_t value);
 bool dice_is_set(Dice d);
 Dice parse_dice(std::string_view text);

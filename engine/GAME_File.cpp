@@ -200,12 +200,15 @@ void read_game_tables(MemoryStream& stream, const std::string& file_name) {
     throw FileRefusal(file_name, format_text("its party being plan %d is not one of its %d being plans",
                                              sizes.avatar_being_plan, being_plans.highest()));
   avatar_being_plan = sizes.avatar_being_plan;
+  if (const std::string fault = loaded_data_range_fault(); !fault.empty()) throw FileRefusal(file_name, fault);
 }
 
 }  // namespace
 
+std::string game_data_file_name() { return program_folder + "Data/" + data_name + ".kvd"; }
+
 bool load_game_data() {
-  const std::string file_name = program_folder + "Data/" + data_name + ".kvd";
+  const std::string file_name = game_data_file_name();
   MemoryStream stream;
   try {
     if (!std::filesystem::is_regular_file(file_name) ||

@@ -364,8 +364,10 @@ extern int multishot_talent;    // "ta_co_multishot"
 // Set by the shell before load_game_data ("Kavrel").
 extern std::string data_name;
 
-// Loads program_folder + "Data/" + data_name + ".kvd" into every table above;
-// false (message shown, shutting_down set) for a missing or rejected file.
+// program_folder + "Data/" + data_name + ".kvd".
+std::string game_data_file_name();
+// Loads game_data_file_name() into every table above; false (message
+// shown, shutting_down set) for a missing or rejected file.
 bool load_game_data();
 // Releases every loaded table (safe when nothing is loaded).
 void release_game_data();
@@ -374,3 +376,37 @@ void release_game_data();
 std::vector<std::string> split_text_lines(std::string_view text);
 // Builds the section-name list and the "tags" list from the text directory.
 void build_text_sections();
+
+// ---- Ranges generation relies on ----------------------------------------
+// Values of the game data that generation stores in a byte, uses as a table
+// number or rolls as a number of copies. The data compiler refuses sources
+// outside these bounds and load_game_data refuses files, so no generation
+// ends in a range error for data that passed both.
+
+// Largest roll of a specification's amount or of a theme's count: every
+// copy is a search of its own, so one entry must not cost seconds.
+inline constexpr int most_copies = 100;
+
+// One value outside its bounds: the field as the data sources name it and
+// what is wrong with it. An empty field means every value fits.
+struct DataRangeFault {
+  std::string field;
+  std::string reason;
+  explicit operator bool() const { return !field.empty(); }
+};
+// For a specification used on level indexes first_level..last_level:
+// furniture ids, splash ids and the amount.
+DataRangeFault spec_range_fault(const LocationSpec& spec, int first_level, int last_level);
+// The lock and secret-door difficulties rolled on the level, its forced
+// contents (among content_count contents) and its theme counts; its
+// level_stuff entries are specifications of their own.
+DataRangeFault level_range_fault(const LevelRecord& level, int content_count);
+// The chest-lock difficulty on level indexes first_level..last_level; the
+// area needs and stuff list are specifications of their own.
+DataRangeFault content_range_fault(const ContentRecord& content, int first_level, int last_level);
+// The first fault of one level record or of its level_stuff entries (with
+// the contents loaded now); "" when everything fits.
+std::string level_record_range_fault(const LevelRecord& level);
+// The first fault of the loaded level, content and portal tables, naming
+// its record, entry and field; "" when everything fits.
+std::string loaded_data_range_fault();

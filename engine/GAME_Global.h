@@ -229,5 +229,6 @@ void start_engine();
 void release_engine();
 // Shutdown housekeeping, statistics file, settings file when the window's
 // monitor changed (both under user_folder; a failed write is a warning, the
-// shutdown goes on), release of graphics and engine; terminate ends the process.
+// shutdown goes on), release of graphics and engine; terminate ends the process,
+// with a failure status when a fatal report set shutting_down.
 void shut_down_engine(bool terminate);

@@ -261,5 +261,6 @@ void shut_down_engine(bool terminate) {
   }
   release_graphics();
   release_engine();
-  if (terminate) std::exit(0);
+  // An ending after a fatal report is a failure and must not read as success.
+  if (terminate) std::exit(shutting_down ? EXIT_FAILURE : EXIT_SUCCESS);
 }

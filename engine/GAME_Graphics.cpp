@@ -14,6 +14,7 @@
 
 #include "GAME_File.h"
 #include "GAME_Global.h"
+#include "GAME_Map.h"
 
 CheckedTable<TileRecord> furniture_tiles;
 TileHeader tile_header{};
@@ -169,6 +170,11 @@ void read_tile_information(MemoryStream& info, const std::string& info_name) {
   }
   sheet_rects.resize_to(header.rect_count);
   read_stream(info, sheet_rects.data() + 1, sizeof(SheetRect) * header.rect_count);
+  for (int f = 1; f <= furniture_tiles.highest(); ++f) {
+    const TileRecord& t = furniture_tiles[f];
+    if (const std::string fault = furniture_variants_fault(t.variant_count, t.variant_stride); !fault.empty())
+      throw FileRefusal(info_name, format_text("furniture tile %d (%s): %s", f, furniture_ids[f], fault.c_str()));
+  }
 }
 
 }  // namespace
@@ -218,6 +224,16 @@ bool load_tile_catalogue() {
     return false;
   }
   return true;
+}
+
+std::string furniture_variants_fault(int variant_count, int variant_step) {
+  if (variant_count > most_furniture_variants)
+    return format_text("%d variants, more than %d", variant_count, most_furniture_variants);
+  if (variant_count > 1 && (variant_count - 1) * variant_step > 255)
+    return format_text("the last of %d variants of %d pictures each starts at picture %d, but a variant offset is "
+                       "kept in a byte (0..255)",
+                       variant_count, variant_step, (variant_count - 1) * variant_step);
+  return {};
 }
 
 int furniture_variant_count(int furniture) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
 #include "Range_Check.h"
 
 #pragma pack(push, 1)
@@ -30,6 +32,14 @@ extern CheckedTable<TileRecord> furniture_tiles;
 // Variant count and step of a furniture kind; 0 while no catalogue is loaded.
 int furniture_variant_count(int furniture);
 int furniture_variant_step(int furniture);
+
+// Most variants of one furniture kind: level creation shuffles whole lists
+// of a kind's variants.
+inline constexpr int most_furniture_variants = 50;
+// What keeps a furniture kind with these variants from being placed ("" when
+// nothing): more than most_furniture_variants, or a last variant whose
+// offset ((count - 1) x step) does not fit the cell's byte.
+std::string furniture_variants_fault(int variant_count, int variant_step);
 
 // ---- Tile catalogue file ------------------------------------------------
 // program_folder + "Data/" + tileset name + ".kti" (tile information) and

@@ -348,7 +348,15 @@ bool setup_level(int depth) {
   if (shutting_down) return false;
   current_level = level_table[destination];
   map_size = current_level.level_map_size;
-  if (current_level.stored_size != 0) return false;  // no saved levels to restore
+  if (current_level.stored_size != 0) {
+    // A stored level is a saved game's map, which only the game can restore.
+    report_error(depth,
+                 format_text("Level-index %d is a stored level (stored size %d), which cannot be restored: "
+                             "only new levels can be created!",
+                             current_level.level_index, current_level.stored_size),
+                 true);
+    return false;
+  }
   create_level(depth);
   return !shutting_down;
 }

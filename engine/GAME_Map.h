@@ -330,6 +330,8 @@ struct AreaRecord {
   int32_t content;
   int32_t zone_message_state[3];
   int32_t container_count;
+  // Beings placed in the area. Placing beings is game play, which this
+  // system leaves out, so the count stays 0 and every test of it passes.
   int32_t being_count;
   int32_t hidden_being_count;
   int32_t game_counters[8];

@@ -204,8 +204,7 @@ void open_shop_containers() {
 }
 
 namespace {
-inline constexpr int max_shuffled_variants = 50;
-using VariantList = CheckedArray<uint8_t, 0, max_shuffled_variants - 1>;
+using VariantList = CheckedArray<uint8_t, 0, most_furniture_variants - 1>;
 
 // Fills list with 0, step, 2 step, ... and shuffles it: count draws.
 void shuffle_variant_list(VariantList& list, int count, int step) {
@@ -232,7 +231,7 @@ void shuffle_furniture_variants() {
   };
   std::vector<FurnishedCell> cells;
   const auto shuffled_kind = [](int f) {
-    return !in_range(f, furniture::teleporter, 7) && in_range(furniture_variant_count(f), 2, max_shuffled_variants);
+    return !in_range(f, furniture::teleporter, 7) && in_range(furniture_variant_count(f), 2, most_furniture_variants);
   };
   for (int number = 1; number <= areas.highest(); ++number) {
     const AreaRecord& area = areas[number];

@@ -111,6 +111,7 @@ bool fit_entry_to_area(LocationSpec& work, const AreaRecord& area) {
   const int cells = area.cell_count;
   if (work.stuff_type == stuff_type::furniture && in_range(cells, 25, 49))
     return fit_furniture_to_small_area(work, area);
+  // being_count stays 0 (beings are game play): these tests never skip.
   if (is_being_type(work.stuff_type) && cells == 25) {
     if (area.being_count > 1) return false;
     if (dice_maximum(work.amount, 0) > 1) work.amount = constant_dice(random_percent() > 50 ? 2 : 1);

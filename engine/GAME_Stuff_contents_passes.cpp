@@ -131,6 +131,7 @@ void set_stair_protectors(int depth) {
   depth = trace_enter(depth, trace_id::set_stair_protectors);
   for (int number = 1; number <= areas.highest(); ++number) {
     const AreaRecord& area = areas[number];
+    // being_count stays 0 (beings are game play): every area with stairs down counts.
     if (area.flags[stairs_down_flag] == 0 || area.being_count != 0) continue;
     if (area.kind != area_kind::special && find_area_furniture(number, 1, {4, 5, 6, 7, 61}) == Point{})
       light_stair_area(number, depth);
@@ -204,16 +205,17 @@ void unify_area_floors(int area) {
   });
 }
 
-// Every other cell of the centre's floor becomes its light twin. Only a
-// dark (odd) centre floor has a light twin; a light one leaves the area as
-// it is.
+// Every other cell of the centre's floor b becomes block b + 1: the light
+// twin of a dark floor, or, after a floor shift left a light floor in the
+// centre, the dark floor it came from (a two-tone pattern). Nothing changes
+// when the centre is no floor or b + 1 names no floor.
 void checker_area_floors(int area) {
   if (!is_area(area)) return;
   const AreaRecord& a = areas[area];
   if (a.kind == area_kind::corridor || is_natural_kind(a.kind) || a.exit_cells > 4) return;
   if (!on_map(a.centre_x, a.centre_y, 0)) return;
   const int floor = map_cells(a.centre_x, a.centre_y).block;
-  if (floor <= 50 || floor % 2 == 0 || !names_floor(floor + 1)) return;
+  if (floor <= 50 || !names_floor(floor + 1)) return;
   for_area_cells(area, [&](int x, int y) {
     if (map_cells(x, y).block == floor && ((x - a.x1) + (y - a.y1)) % 2 == 1)
       write_block(x, y, floor + 1);

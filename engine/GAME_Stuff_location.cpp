@@ -39,7 +39,7 @@ bool area_statistics_fit(const LocationSpec& spec, const AreaRecord& area) {
   if (spec.content_ref != 0 && area.content != 0) return false;
   if (spec.need_content != 0 && spec.need_content != area.content) return false;
   if (spec.no_content && area.content != 0) return false;
-  if (spec.no_beings && area.being_count != 0) return false;
+  if (spec.no_beings && area.being_count != 0) return false;  // 0 here: beings are game play
   if (spec.no_special_stuff && area.flags[special_stuff_flag] != 0) return false;
   if (spec.no_content_stuff && area.flags[content_stuff_flag] != 0) return false;
   if (spec.doors_only_exits && area.open_exit_count != 0) return false;
@@ -176,8 +176,12 @@ bool is_group_type(int type) {
 // has exactly one kind, the group number itself; group 0 has none.
 int group_kind(const LocationSpec& spec) { return spec.stuff_group; }
 
-// The chance of a Dice percentage: roll first, then the percent draw.
-bool chance_passes(const Dice& chance) { return roll_dice(chance) >= random_percent(); }
+// The chance of a Dice percentage: roll first, then the percent draw (two
+// statements: C++ leaves the order of the operands of >= open).
+bool chance_passes(const Dice& chance) {
+  const int rolled = roll_dice(chance);
+  return rolled >= random_percent();
+}
 
 // Relaxes a must_place specification that found no area; false when
 // nothing is left to relax.
@@ -250,7 +254,7 @@ void add_stuff(const LocationSpec& spec, int area, int depth, LocationSpec& out)
     }
   }
 
-  if (roll_dice(work.chance) < random_percent()) {
+  if (!chance_passes(work.chance)) {
     work.chance = blank_dice;
     out = work;
     return;
@@ -266,6 +270,7 @@ void add_stuff(const LocationSpec& spec, int area, int depth, LocationSpec& out)
 
   const bool is_being = work.stuff_type == stuff_type::being || work.stuff_type == stuff_type::being_group;
   if (is_being && is_area(work.area) && areas[work.area].cell_count == 25) {
+    // being_count stays 0 (beings are game play), so this never returns early.
     if (areas[work.area].being_count > 1) {
       out = work;
       return;

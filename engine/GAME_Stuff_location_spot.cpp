@@ -334,7 +334,10 @@ void find_location_spot(const LocationSpec& spec, int depth, LocationSpec& out) 
         first_zone_cell(s, work);
       } else if (area.kind == area_kind::vault && is_furniture_stuff(work) &&
                  (in_range(work.stuff_id, 12, 31) || work.stuff_id == 38)) {
+        // Containers and switches of a vault go on as the anywhere mode,
+        // held to its rules (prison cells refused) with the zone dropped.
         LocationSpec anywhere = tested;
+        anywhere.spot_mode = 1;
         anywhere.place = 0;
         anywhere_spot(SpotSearch{anywhere, work.area, area, s.rect}, work);
       }

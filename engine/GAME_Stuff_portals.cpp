@@ -80,13 +80,15 @@ void set_portals(int portal_id, int depth) {
     portal.portal_x = result.result_x;
     portal.portal_y = result.result_y;
     const int type = portal.placement.stuff_id;
+    // A cell outside every area has no flags to set; the teleporter steps
+    // below still apply to it.
     const int area = map_cells(portal.portal_x, portal.portal_y).area_index;
-    if (!is_area(area)) continue;
-    AreaRecord& record = areas[area];
-    if (type == furniture::stairs_down) record.flags[stairs_down_flag] = 1;
-    if (type == furniture::stairs_up) record.flags[stairs_up_flag] = 1;
-    if (portal.portal_id == engine_state.arrival_portal && engine_state.arrival_kind == 2)
-      record.flags[arrival_flag] = 1;
+    auto flag_area = [area](int flag) {
+      if (is_area(area)) areas[area].flags[flag] = 1;
+    };
+    if (type == furniture::stairs_down) flag_area(stairs_down_flag);
+    if (type == furniture::stairs_up) flag_area(stairs_up_flag);
+    if (portal.portal_id == engine_state.arrival_portal && engine_state.arrival_kind == 2) flag_area(arrival_flag);
     if (type != furniture::teleporter) continue;
     if (portal.portal_flag_b && i % 2 == 0) {
       remove_furniture(portal.portal_x, portal.portal_y, true, depth);
@@ -96,7 +98,7 @@ void set_portals(int portal_id, int depth) {
       map_cells(portal.portal_x, portal.portal_y).furniture_state = 1;
       const int destination = portal.destination_level;
       if (in_range(destination, 1, level_table.highest()) && level_table[destination].recruitables_flag)
-        record.flags[leads_to_recruitables_flag] = 1;
+        flag_area(leads_to_recruitables_flag);
     }
   }
 }
@@ -130,16 +132,18 @@ void add_portal(int index, const LocationSpec& spec, int depth, LocationSpec& re
     s.no_special_stuff = 1;
   }
   if (areas.highest() == 1) s.min_exits = 0;
-  if (s.place == 1 || in_range(s.place, 3, 22)) s.spot_mode = 3;
+  auto zone_place = [&s] { return s.place == 1 || in_range(s.place, 3, 22); };
+  if (zone_place()) s.spot_mode = 3;
 
-  const bool zone_place = s.place == 1 || in_range(s.place, 3, 22);
   while (true) {
     clear_tried_areas();
     LocationSpec found{};
     find_location(s, depth, found);
     while (found.area != 0) {
       const int area = found.area;
-      if (portals[index].linked_flag && s.need_content && zone_place) {
+      // place is tested anew for every area: a template area tried before
+      // may have turned it from 2 into one of its free zones (below).
+      if (portals[index].linked_flag && s.need_content && zone_place()) {
         const ZoneRect& zone = areas[area].zones[s.place];
         if (is_linked_portal_at(zone.x, zone.y)) {
           result.result_x = zone.x;

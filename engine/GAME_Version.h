@@ -10,7 +10,7 @@
 
 #include <string>
 
-inline constexpr int maps_revision = 1;
+inline constexpr int maps_revision = 2;
 
 // The program version of the build, e.g. "1.0".
 const char* program_version();

@@ -10,12 +10,15 @@
 #include <cstring>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 struct RangeError : std::runtime_error {
   RangeError() : std::runtime_error("Range check error") {}
+  // The same error told with where it happened ("Range check error on ...").
+  explicit RangeError(const std::string& message) : std::runtime_error(message) {}
 };
 
 [[noreturn]] void throw_range_error();

@@ -140,7 +140,7 @@ int give_record(const dg_map* map, std::vector<Record> dg_map::*records, int ind
   });
 }
 
-int give_bytes(const std::string& bytes, dg_buffer* out) {
+int give_bytes(std::string_view bytes, dg_buffer* out) {
   out->data = static_cast<uint8_t*>(std::malloc(bytes.size() + 1));
   if (out->data == nullptr) throw std::bad_alloc();
   std::memcpy(out->data, bytes.data(), bytes.size());

@@ -39,7 +39,7 @@ void TForm1::CopyMap() {
 
 void TForm1::ExportAs() {
   if (map_size == 0) return;
-  const QString png = "PNG picture (*.png)", json = "Map JSON (*.json)", scene = "VTT scene (*.uvtt)";
+  const QString png = "PNG picture (*.png)", json = "Map JSON (*.json)", scene = "VTT scene (*.dd2vtt)";
   QString filter = png;
   const QString chosen = QFileDialog::getSaveFileName(this, "Export as", QString::fromStdString(export_folder()),
                                                       png + ";;" + json + ";;" + scene, &filter);
@@ -47,7 +47,7 @@ void TForm1::ExportAs() {
   std::string path = chosen.toStdString();
   // A name without a known extension takes the one of the chosen type.
   if (!export_format_of(path))
-    path += filter == json ? ".json" : filter == scene ? ".uvtt" : ".png";
+    path += filter == json ? ".json" : filter == scene ? ".dd2vtt" : ".png";
   run_command([this, path] {
     const Busy_Cursor busy;
     const ExportFormat format = *export_format_of(path);

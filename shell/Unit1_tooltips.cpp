@@ -28,8 +28,7 @@ const Tip tips[] = {
     {"StartStep_Button", "Watch a dungeon grow one step at a time (F8)"},
     {"Step_Button", "Grow the dungeon by one step (F9)"},
     {"FinalizeStep_Button", "Finish the dungeon: doors, stairs and contents (F12)"},
-    {"WriteVtt_CheckBox", "Also write a Universal VTT scene (.dd2vtt: walls, doors, lights, the player's map at 100 "
-                          "pixels per cell) beside every exported PNG"},
+    {"WriteVtt_CheckBox", "Also write a Universal VTT scene (.dd2vtt, the player's map) beside every exported PNG"},
     {"VttSecretDoors_CheckBox", "Secret doors become closed doors in the VTT scene instead of walls"},
     {"WriteKey_CheckBox", "Also write the map key, a page with an entry per numbered area, beside every exported PNG"},
     {"Furniture_CheckBox", "Symbols for stairs, teleporters, lights, containers, statues and pillars"},

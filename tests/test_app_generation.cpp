@@ -13,6 +13,7 @@
 
 #include "Desktop_Shell.h"
 #include "GAME_Dice.h"
+#include "GAME_File.h"
 #include "GAME_Global.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
@@ -116,6 +117,30 @@ TEST_F(AppGeneration, GenerateDrawsTheLevelChoiceThenBuildsWithTheBusySetDisable
                                              name != "VttSecretDoors_CheckBox")
           << name;
   }
+}
+
+// A lock level out of a byte's range, as edited settings could make it: the
+// range error names where it happened and the value that caused it.
+TEST_F(AppGeneration, ARangeErrorNamesTheLevelSeedDataFileAndTheValueOutOfRange) {
+  const LevelRecord shipped = level_table[4];
+  level_table[4].dungeon.lock_chance = 100;
+  level_table[4].dungeon.lock_difficulty = parse_dice("2d250+5");
+  state.fixed_level = 4;
+  std::string message;
+  uint32_t seed = 0;
+  while (message.empty() && ++seed <= 20) {
+    rand_seed = seed;
+    try {
+      generate_dungeon(state);
+    } catch (const RangeError& error) {
+      message = error.what();
+    }
+  }
+  level_table[4] = shipped;
+  EXPECT_EQ(message, "Range check error on level-index 4 with seed " + std::to_string(seed) + " (data file \"" +
+                         game_data_file_name() +
+                         "\"): lock_difficulty rolls 7 to 505 on level-index 4, but the value is kept in a byte "
+                         "(0..255)");
 }
 
 TEST_F(AppGeneration, RefusedCustomSettingsStopGenerateBeforeAnythingIsDisabled) {

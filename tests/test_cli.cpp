@@ -320,7 +320,8 @@ TEST_F(CliTest, AFatalReportIsPrintedAndFailedJobsNameTheirMaps) {
 
   const CliRun one = run("generate --seed 1 --level 3 --size 128 --png '" + path("m.png") + "'");
   EXPECT_EQ(one.exit_code, 1);
-  expect_one_line_reason(one, "Could not add portal 5! (level-index: 3, portal-type: fu_stairs_up) Shutting down!");
+  expect_one_line_reason(one, "Could not add portal 5! (level-index: 3, portal-type: fu_stairs_up) The map has no free place "
+                               "left for it: let the dungeon grow further or make another map. Shutting down!");
 
   const CliRun jobs = run("generate --seed 1 --level 3 --size 128 --count 3 --jobs 2 --folder '" + path("maps") + "'");
   EXPECT_EQ(jobs.exit_code, 1);

@@ -16,6 +16,7 @@
 
 #include "GAME_File.h"
 #include "GAME_Global.h"
+#include "GAME_Stuff.h"
 
 namespace fs = std::filesystem;
 
@@ -533,6 +534,39 @@ TEST_F(GameDataFileTest, DamagedFilesAreRefusedWithTheirReason) {
       {"names for too few sections", [](GameDataImage& g) { g.directory[2].line_count = 2; }, {}, {},
        "2 names for 3 sections"},
       {"party plan 7", [](GameDataImage& g) { g.sizes.avatar_being_plan = 7; }, {}, {}, "party being plan 7"},
+      // Values generation could not store or afford, each named by record and field.
+      {"a lock level above a byte", [](GameDataImage& g) { g.levels[1].dungeon.lock_difficulty = parse_dice("2d200"); },
+       {}, {}, "level record 2: lock_difficulty rolls 2 to 400 on level-index 2, but the value is kept in a byte"},
+      {"a negative secret door difficulty",
+       [](GameDataImage& g) { g.levels[0].dungeon.secret_door_difficulty = parse_dice("1d4-10"); }, {}, {},
+       "level record 1: secret_door_difficulty rolls -9 to -6 on level-index 1"},
+      {"a forced content beyond the table", [](GameDataImage& g) { g.levels[0].forced_contents[1] = 3; }, {}, {},
+       "level record 1: forced_contents entry 1 names content 3 of 0"},
+      {"a splash id above a byte",
+       [](GameDataImage& g) {
+         g.levels[0].level_stuff[2].stuff_type = stuff_type::splash;
+         g.levels[0].level_stuff[2].stuff_id = 256;
+       },
+       {}, {}, "level record 1: level_stuff entry 2: stuff_id 256 of a splash is kept in a byte"},
+      {"a portal of furniture 300",
+       [](GameDataImage& g) {
+         g.portal_list[0].placement.stuff_type = stuff_type::furniture;
+         g.portal_list[0].placement.stuff_id = 300;
+       },
+       {}, {}, "portal 1: stuff_id 300 is no furniture (1..65)"},
+      {"a chest lock growing past a byte on the deeper level",
+       [](GameDataImage& g) {
+         g.content_list.resize(1);
+         g.content_list[0].content_code.assign("co_vault");
+         g.content_list[0].chest_lock_difficulty = parse_dice("1d10|per_dungeon_level:200");
+       },
+       {}, {}, "content 1 (co_vault): chest_lock_difficulty rolls 201 to 410 on level-index 1 to 2"},
+      {"a thousand copies",
+       [](GameDataImage& g) {
+         g.content_list.resize(1);
+         g.content_list[0].stuff_list[3].amount = constant_dice(1000);
+       },
+       {}, {}, "content 1 (): stuff entry 3: amount rolls up to 1000, more than the 100 copies"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -145,11 +145,21 @@ TEST(FloorMotifs, CheckerboardTurnsEveryOtherCellOfTheCentreFloorLight) {
 )");
 }
 
-TEST(FloorMotifs, CheckerboardLeavesALightCentreFloorAlone) {
-  make_room(area_kind::room, 54);
-  checker_area_floors(1);
-  EXPECT_EQ(map_cells(6, 7).block, 54);
-  EXPECT_EQ(map_cells(7, 7).block, 54);
+TEST(FloorMotifs, CheckerboardTakesTheNextBlockWhenItIsAFloor) {
+  struct Case {
+    int centre, odd_cells;
+  };
+  const Case cases[] = {
+      {54, 55},  // a light centre (left by a floor shift) pairs with the next dark floor
+      {64, 65},  // the last natural floor pairs with the first built one
+      {96, 96},  // block 97 names no floor: the area stays as it is
+  };
+  for (const Case& c : cases) {
+    make_room(area_kind::room, c.centre);
+    checker_area_floors(1);
+    EXPECT_EQ(map_cells(6, 7).block, c.odd_cells) << "centre " << c.centre;
+    EXPECT_EQ(map_cells(7, 7).block, c.centre) << "centre " << c.centre;
+  }
 }
 
 TEST(FloorMotifs, UnifyGivesTheWholeRoomTheFirstDarkBuiltFloorOfItsInside) {

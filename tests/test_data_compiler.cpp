@@ -190,6 +190,21 @@ TEST(LevelSource, BadValuesAreRefusedWithFileLineAndReason) {
        "tag \"vg_all\" does not belong to the specials (sg_...)", nullptr},
       {"unknown content", "[\"co_one\"]", "[\"co_two\"]", "unknown content \"co_two\"", nullptr},
       {"level beyond 12", "level_index = 3", "level_index = 13", "level_index must be 1..12, not 13", nullptr},
+      // Values generation could not store in a byte or afford to place.
+      {"lock level above a byte", "lock_difficulty = \"1d6+4\"", "lock_difficulty = \"2d200\"",
+       "lock_difficulty rolls 2 to 400 on level-index 3, but the value is kept in a byte (0..255)", nullptr},
+      {"negative secret door difficulty", "secret_door_difficulty = \"1d10+5\"",
+       "secret_door_difficulty = \"1d4-10\"",
+       "secret_door_difficulty rolls -9 to -6 on level-index 3, but the value is kept in a byte (0..255)", nullptr},
+      {"too many copies", "forced_contents = [\"co_one\"]\n",
+       "forced_contents = [\"co_one\"]\n[[level_stuff]]\nstuff_type = \"item\"\namount = \"1d200\"\n",
+       "amount rolls up to 200, more than the 100 copies one entry may place", "amount = \"1d200\""},
+      {"splash id above a byte", "forced_contents = [\"co_one\"]\n",
+       "forced_contents = [\"co_one\"]\n[[level_stuff]]\nstuff_type = \"splash\"\nstuff_id = 300\n",
+       "stuff_id 300 of a splash is kept in a byte (0..255)", "stuff_id ="},
+      {"too many contents of a theme", "forced_contents = [\"co_one\"]\n",
+       "forced_contents = [\"co_one\"]\n[[theme]]\ngroup = 4\ncount = \"2d200\"\n",
+       "theme 1: count rolls up to 400, more than the 100 copies one entry may place", "[[theme]]"},
   };
   for (const BadSource& c : cases) {
     const std::string source = edited(good_level, c.find, c.replace);
@@ -354,6 +369,13 @@ TEST(OtherSources, BadEntriesAreRefusedWithFileLineAndReason) {
                             "contents.toml", names);
             }),
             "contents.toml:3: light_chance must be 0..100, not 101");
+  EXPECT_EQ(error_of([&] {
+              read_contents(content + "chest_lock_difficulty = \"1d10|per_dungeon_level:30\"\n"
+                                      "[[content.area_needs]]\nneed_kind = \"room\"\n",
+                            "contents.toml", names);
+            }),
+            "contents.toml:3: chest_lock_difficulty rolls 31 to 370 on level-index 1 to 12, but the value is kept "
+            "in a byte (0..255)");
 
   EXPECT_EQ(error_of([] { read_text_store("hello\n[tags]\n", "texts.txt"); }),
             "texts.txt:1: text before the first [section]");

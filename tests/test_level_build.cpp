@@ -94,7 +94,7 @@ TEST_F(LevelBuild, ForcedAreaStillFailingWhenTheLastAttemptIsRejectedIsFatal) {
   EXPECT_NE(shown.find("! Stuck on creating area 9: vault."), std::string::npos) << shown;
 }
 
-TEST_F(LevelBuild, IllegalDestinationIsFatalAndEndsTheProgram) {
+TEST_F(LevelBuild, IllegalDestinationIsFatalAndEndsTheProgramWithAFailure) {
   install_level(default_level_record());
   for (int destination : {0, 4}) {
     engine_state.destination_level = static_cast<uint16_t>(destination);
@@ -103,9 +103,18 @@ TEST_F(LevelBuild, IllegalDestinationIsFatalAndEndsTheProgram) {
           set_message_box_handler([](const std::string& text) { std::cerr << text; });
           setup_level(1);
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(1),
         "Illegal level-index " + std::to_string(destination) + " \\(high 3\\)!");
   }
+}
+
+TEST_F(LevelBuild, AStoredLevelIsAFatalReportThatSaysWhatItIs) {
+  LevelRecord level = default_level_record();
+  level.stored_size = 5000;
+  EXPECT_FALSE(set_up(level, 3));
+  EXPECT_TRUE(shutting_down);
+  EXPECT_EQ(shown.rfind("Level-index 3 is a stored level (stored size 5000), which cannot be restored", 0), 0u)
+      << shown;
 }
 
 // A hand-made area of the given kind: an 8 x 8 rectangle of wall around

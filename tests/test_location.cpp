@@ -385,6 +385,23 @@ TEST_F(LocationTest, TheRandomModeFindsAFreeCellOfTheArea) {
   EXPECT_EQ(count_neighbours(out.result_x, out.result_y, 8, 1, {}, {}), 0) << "no wall beside furniture";
 }
 
+// A chest in a vault whose zone 2 has no cell finds no random spot and goes
+// on anywhere in the vault, held to the anywhere mode's rule that refuses
+// the prison cells (zones 31..38): only the centre is outside them.
+TEST_F(LocationTest, AVaultContainerWithoutARandomSpotAvoidsThePrisonCells) {
+  add_area(1, 2, 2, room_9x9, area_kind::vault);
+  areas[1].zones[2] = {3, 3, 7, 7};
+  for (int x = 3; x <= 9; ++x)
+    for (int y = 3; y <= 9; ++y) map_cells(x, y).zone = 31;
+  map_cells(6, 6).zone = 0;
+  LocationSpec spec = furniture_spec(12, 2);
+  spec.area = 1;
+  spec.width = spec.height = 1;
+  LocationSpec out{};
+  find_location_spot(spec, 1, out);
+  EXPECT_EQ((Point{out.result_x, out.result_y}), (Point{6, 6}));
+}
+
 // ---- The spot test ------------------------------------------------------------------
 
 TEST_F(LocationTest, TheSpotTestAddsThePlacementRules) {
@@ -496,6 +513,28 @@ TEST_F(LocationTest, AChanceOfThirtyPlacesOnlyWhenThePercentDrawIsThirtyOrLess) 
   }
   EXPECT_GT(placed, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A rolled chance draws its dice first and the percent second; seeds where
+// the other order would decide otherwise show which order ran.
+TEST_F(LocationTest, ARolledChanceRollsItsDiceBeforeThePercentDraw) {
+  int telling_seeds = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    reset_test_map(30);
+    add_area(1, 2, 2, room_9x7);
+    rand_seed = seed * 2654435761u;
+    const uint32_t saved = rand_seed;
+    const int first = random_int(100) + 1, second = random_int(100) + 1;
+    rand_seed = saved;
+    const bool passes = first >= second;  // first the 1d100, then the percent
+    if (passes != (second >= first)) ++telling_seeds;
+    LocationSpec spec = furniture_spec(26, 3);
+    spec.chance = parse_dice("1d100");
+    LocationSpec out{};
+    add_stuff(spec, 1, 1, out);
+    EXPECT_EQ(out.placed_count, passes ? 1 : 0) << "dice " << first << ", percent " << second;
+  }
+  EXPECT_GT(telling_seeds, 5);
 }
 
 TEST_F(LocationTest, ASpecialBlockOfThreeByThreeNeedsNineFreeFloorCells) {

@@ -271,6 +271,73 @@ TEST_F(PortalTest, AFreeZoneForAPortalIsTheFirstTemplateZoneWithAFreeCorner) {
   install_templates({});
 }
 
+TEST_F(PortalTest, TeleporterStepsApplyAlsoOnACellOutsideEveryArea) {
+  struct Case {
+    const char* name;
+    bool removed;  // portal_flag_b on an even record index
+    int furniture, state;
+  };
+  const Case cases[] = {
+      {"switched on", false, furniture::teleporter, 1},
+      {"taken away again", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    reset_test_map(30);
+    portals.clear();
+    // A corridor takes a portal on its fixed cell (3, 3) without a test;
+    // that cell is floor of no area.
+    paint_map_text(2, 2, "#####\n#...#\n#####", {1, 51, area_kind::corridor, 1});
+    map_cells(3, 3).area_index = 0;
+    add_to_areas(1, 2, 2, 1, 2, 2, 6, 4, area_kind::corridor, 3, 0, 0);
+    add_portal_record(3, furniture::stairs_down);  // another level's: makes the teleporter index 2
+    portals[1].portal_level = 4;
+    const int index = add_portal_record(3, furniture::teleporter, 3);
+    portals[index].placement.need_kind = area_kind::corridor;
+    portals[index].portal_flag_a = c.removed ? 1 : 0;
+    portals[index].portal_flag_b = c.removed ? 1 : 0;
+    set_portals(0, 1);
+    ASSERT_TRUE(shown_.empty()) << shown_[0];
+    ASSERT_EQ((Point{portals[index].portal_x, portals[index].portal_y}), (Point{3, 3})) << c.name;
+    EXPECT_EQ(map_cells(3, 3).furniture, c.furniture) << c.name;
+    EXPECT_EQ(map_cells(3, 3).furniture_state, c.state) << c.name;
+  }
+}
+
+// A linked portal that needs a content, with place 2: the first vault tried
+// turns place into its free zone 3 but has no cell for the portal; in the
+// room tried next, zone 3's corner already holds a linked portal, which is
+// then the result.
+TEST_F(PortalTest, ALinkedPortalTestsThePlaceAnewForEveryArea) {
+  install_templates({make_template("vt_portal_room")});
+  contents.resize_to(1);
+  auto add_vault = [](int number, int x) {
+    paint_map_text(x, 1, room_9x9, {1, 51, area_kind::vault, number});
+    add_to_areas(number, x, 1, 1, x, 1, x + 8, 9, area_kind::vault, 49, 1, 0);
+    areas[number].zones[2] = {narrow<uint8_t>(x + 1), 2, 7, 7};
+    areas[number].zones[3] = {narrow<uint8_t>(x + 3), 3, 2, 1};  // a free corner, no cell of the zone
+    areas[number].content = 1;
+  };
+  add_vault(1, 1);
+  paint_map_text(10, 1, room_9x9, {1, 51, area_kind::room, 2});
+  add_to_areas(2, 10, 1, 1, 10, 1, 18, 9, area_kind::room, 49, 0, 0);
+  areas[2].zones[3] = {14, 5, 1, 1};
+  areas[2].content = 1;
+  add_vault(3, 19);
+  const int placed = add_portal_record(3, furniture::teleporter);
+  portals[placed].linked_flag = 1;
+  portals[placed].portal_x = 14;
+  portals[placed].portal_y = 5;
+  map_cells(14, 5).furniture = furniture::teleporter;
+  const int index = add_portal_record(3, furniture::teleporter);
+  portals[index].linked_flag = 1;
+  portals[index].placement.need_content = 1;
+  portals[index].placement.place = 2;
+  LocationSpec result{};
+  add_portal(index, portals[index].placement, 1, result);
+  EXPECT_EQ((Point{result.result_x, result.result_y}), (Point{14, 5}));
+  install_templates({});
+}
+
 }  // namespace
 
 // ---- The shipped levels ----------------------------------------------------------

@@ -82,6 +82,7 @@ const struct {
   const char* map_lines_digest;
 } pinned_revisions[] = {
     {1, "2af10bdace010fee"},
+    {2, "f1e55e740c7c292d"},
 };
 
 // Needs no game data: it reads the stored file only, so it holds in every build.

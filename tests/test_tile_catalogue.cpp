@@ -248,6 +248,11 @@ TEST_F(TileCatalogueTest, DamagedSheetsAndCataloguesAreRefusedWithTheirReason) {
     image.rects[number - 1] = rect;
     return image.bytes();
   };
+  auto with_tile = [](int furniture, TileRecord record) {  // a record without pictures of its own
+    CatalogueImage image;
+    image.tables[furniture_tile_table][static_cast<size_t>(furniture - 1)] = record;
+    return image.bytes();
+  };
   const struct {
     const char* name;
     std::vector<uint8_t> info, sheet;
@@ -265,6 +270,10 @@ TEST_F(TileCatalogueTest, DamagedSheetsAndCataloguesAreRefusedWithTheirReason) {
       {"a rectangle past the bottom edge", with_rect(48, {0, 0, 1, 2}), tiny_bitmap(), false, "rectangle 48 (0,0)-(1,2)"},
       {"a rectangle above the sheet", with_rect(37, {0, -1, 1, 1}), tiny_bitmap(), false, "rectangle 37 (0,-1)-(1,1)"},
       {"an empty rectangle", with_rect(20, {1, 0, 1, 1}), tiny_bitmap(), false, "rectangle 20 (1,0)-(1,1)"},
+      {"51 variants", with_tile(13, {0, 51, 1, 1, 0, 0}), tiny_bitmap(), false,
+       "furniture tile 13 (fu_chest_shop): 51 variants, more than 50"},
+      {"a variant offset above a byte", with_tile(14, {0, 3, 200, 1, 0, 0}), tiny_bitmap(), false,
+       "furniture tile 14 (fu_barrel): the last of 3 variants of 200 pictures each starts at picture 400"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,26 +29,34 @@ inline std::vector<int> thin_line_columns(const QImage& picture, bool rows = fal
 }
 
 // "" when the grid lines of the picture are one pixel wide and evenly spaced
-// both ways: at least `at_least` line columns (and rows), every gap between
-// two a multiple of the smallest, which is the cell size `cell` when given
-// (0: any size of at least 4); otherwise what is wrong.
+// both ways, otherwise what is wrong. The grid is the lattice of columns
+// (and rows) `cell` pixels apart (0: the most common gap between thin
+// lines, at least 4) that holds the most thin lines: it must hold at least
+// `at_least` of them and nine in ten of all thin lines found, so that a
+// blurred, doubled or unevenly scaled grid fails while the odd thin edge of
+// a drawn feature off the lattice does not.
 inline QString grid_line_problem(const QImage& picture, int at_least, int cell = 0) {
   for (const bool rows : {false, true}) {
     const char* const which = rows ? "rows" : "columns";
     const std::vector<int> lines = thin_line_columns(picture, rows);
     if (static_cast<int>(lines.size()) < at_least)
       return QString("only %1 grid line %2").arg(lines.size()).arg(which);
-    int smallest = 1 << 30;
-    for (size_t i = 1; i < lines.size(); ++i) smallest = std::min(smallest, lines[i] - lines[i - 1]);
-    if (smallest < 4 || (cell != 0 && smallest != cell))
-      return QString("grid %1 %2 pixels apart").arg(which).arg(smallest);
-    for (size_t i = 1; i < lines.size(); ++i)
-      if ((lines[i] - lines[i - 1]) % smallest != 0)
-        return QString("grid %1 at %2 and %3: not a whole number of cells of %4 apart")
-            .arg(which)
-            .arg(lines[i - 1])
-            .arg(lines[i])
-            .arg(smallest);
+    int spacing = cell;
+    if (spacing == 0) {
+      std::vector<int> gaps(static_cast<size_t>(lines.back() + 1), 0);
+      for (size_t i = 1; i < lines.size(); ++i) ++gaps[static_cast<size_t>(lines[i] - lines[i - 1])];
+      spacing = static_cast<int>(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
+    }
+    if (spacing < 4) return QString("grid %1 %2 pixels apart").arg(which).arg(spacing);
+    std::vector<int> on_residue(static_cast<size_t>(spacing), 0);
+    for (const int line : lines) ++on_residue[static_cast<size_t>(line % spacing)];
+    const int on_grid = *std::max_element(on_residue.begin(), on_residue.end());
+    if (on_grid < at_least || on_grid * 10 < static_cast<int>(lines.size()) * 9)
+      return QString("only %1 of %2 thin %3 lie on a grid %4 pixels apart")
+          .arg(on_grid)
+          .arg(lines.size())
+          .arg(which)
+          .arg(spacing);
   }
   return {};
 }

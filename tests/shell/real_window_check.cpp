@@ -140,7 +140,7 @@ bool check(const QString& program_folder_given, double scale) {
     return fail("after F5 the map view shows no map");
   }
   grab(window).save(work + "/map.png");
-  const QString grid = grid_line_problem(grab(window, map_area), 20, cell);
+  const QString grid = grid_line_problem(grab(window, map_area), 10, cell);
   if (!grid.isEmpty()) return fail("the map's grid: " + grid);
 
   xdotool({"key", "--clearmodifiers", "ctrl+s"});

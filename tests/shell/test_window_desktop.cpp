@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -51,7 +52,7 @@ TEST_F(WindowTest, ExportSaysWhatWasWritten) {
   const QString label = form->Seed_Label->text();
   EXPECT_TRUE(label.startsWith("Saved Map_")) << label.toStdString();
   EXPECT_TRUE(label.contains(".png, 896 x 896, and Map_")) << label.toStdString();
-  EXPECT_TRUE(label.endsWith(".uvtt")) << label.toStdString();
+  EXPECT_TRUE(label.endsWith(".dd2vtt")) << label.toStdString();
   form->Grid_CheckBox->click();
   EXPECT_EQ(form->Seed_Label->text(), seed_label) << "the next command ends the notice";
 }
@@ -94,12 +95,16 @@ TEST_F(WindowTest, MapMenuCopiesAndExportsTheMap) {
   EXPECT_TRUE(form->Seed_Label->text().startsWith("Copied the map")) << form->Seed_Label->text().toStdString();
 
   // "Export as..." writes the chosen format, named by the extension.
-  for (const char* name : {"chosen.png", "chosen.json", "chosen.uvtt"}) {
+  for (const char* name : {"chosen.png", "chosen.json", "chosen.dd2vtt"}) {
     const std::string path = folder + name;
-    when_dialog_opens([path](QWidget* dialog) {
+    when_dialog_opens([this, name](QWidget* dialog) {
       auto* files = dynamic_cast<QFileDialog*>(dialog);
       ASSERT_NE(files, nullptr);
-      files->selectFile(QString::fromStdString(path));
+      // selectFile leaves the name box alone while it has the focus, so the name is typed into it.
+      auto* name_box = files->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name_box, nullptr);
+      files->setDirectory(QString::fromStdString(folder));
+      name_box->setText(name);
       static_cast<QDialog*>(files)->accept();
     });
     form->ExportAs();

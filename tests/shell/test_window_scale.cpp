@@ -25,7 +25,8 @@ TEST_F(WindowTest, MapIsSharpAtTheScreensScale) {
   const int margin = (device_side - display_picture.width()) / 2;
   const QImage map = shown.copy(margin, margin, display_picture.width(), display_picture.height());
   EXPECT_EQ(map.pixelColor(0, 0), shown.pixelColor(0, 0)) << "the margins continue the picture's border";
-  const QString problem = grid_line_problem(map, 20, cell);
+  // F5 makes a random map, whose busiest grid columns may be few: ten show the spacing.
+  const QString problem = grid_line_problem(map, 10, cell);
   EXPECT_TRUE(problem.isEmpty()) << problem.toStdString() << " at " << ratio;
   // The picture on screen is the display picture, pixel for pixel.
   for (const QPoint at : {QPoint(map.width() / 2, map.height() / 2), QPoint(map.width() / 3, map.height() / 5)}) {

@@ -35,7 +35,11 @@ int count_files(const std::string& folder, const std::string& suffix) {
 
 void WindowTest::SetUp() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder = scratch_program_folder(std::string(test->test_suite_name()) + "." + test->name());
+  // ctest runs the same test again at other scalings, side by side, so each
+  // scaling has its own folder.
+  const char* scale = getenv("QT_SCALE_FACTOR");
+  folder = scratch_program_folder(std::string(test->test_suite_name()) + "." + test->name() +
+                                  (scale ? std::string("@") + scale : std::string()));
   setenv("DUNGEON_PROGRAM_FOLDER", folder.c_str(), 1);
   // The remembered settings of each test live in its own folder.
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder + "config"));

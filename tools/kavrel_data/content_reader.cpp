@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "GAME_File.h"
+
 #include "location_reader.h"
 #include "source_error.h"
 #include "toml_fields.h"
@@ -86,6 +88,7 @@ ContentRecord read_content(const toml::table& table, const std::string& file, co
   for (int i = 1; i <= stuff; ++i)
     if (c.stuff_list[i].stuff_type == 0)
       fields.fail("stuff", "every stuff entry needs a stuff_type (entry " + std::to_string(i) + ")");
+  if (const DataRangeFault fault = content_range_fault(c, 1, highest_level_index)) fields.fail(fault.field, fault.reason);
   fields.finish();
   return c;
 }

@@ -12,6 +12,7 @@ struct DataNames {
   std::vector<std::string> templates;
   std::vector<std::string> contents;
   int template_count() const { return static_cast<int>(templates.size()); }
+  int content_count() const { return static_cast<int>(contents.size()); }
 };
 
 // Each returns 0 when the name is unknown.

@@ -1,6 +1,7 @@
 #include "level_reader.h"
 
 #include "GAME_Dungeon.h"
+#include "GAME_File.h"
 #include "GAME_Map.h"
 #include "location_reader.h"
 #include "source_error.h"
@@ -241,12 +242,14 @@ LevelRecord read_level(std::string_view text, const std::string& file, const Dat
   const toml::table document = parse_toml(text, file);
   TomlFields level(document, file, 1);
   LevelRecord record{};
-  record.level_index = static_cast<uint8_t>(level.integer("level_index", 1, 12));
+  record.level_index = static_cast<uint8_t>(level.integer("level_index", 1, highest_level_index));
   record.level_map_size = static_cast<uint8_t>(level.integer("level_map_size", 1, 128));
   record.recruitables_flag = level.flag_or("recruitables_flag", false) ? 1 : 0;
   record.fixed_start_flag = level.flag_or("fixed_start_flag", false) ? 1 : 0;
   read_dungeon_settings(level, names, record.dungeon);
   read_contents(level, names, record);
+  if (const DataRangeFault fault = level_range_fault(record, names.content_count()))
+    level.fail(fault.field, fault.reason);
   level.finish();
   return record;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "GAME_File.h"
 #include "toml_fields.h"
 
 namespace {
@@ -116,6 +117,7 @@ LocationSpec read_location_spec(const toml::table& table, const DataNames& names
     fields.fail("stuff_type", "furniture needs a stuff_id such as \"fu_chest\"");
   if (spec.min_level > spec.max_level && spec.max_level != 0)
     fields.fail("min_level", "min_level is above max_level");
+  if (const DataRangeFault fault = spec_range_fault(spec, 1, highest_level_index)) fields.fail(fault.field, fault.reason);
   fields.finish();
   return spec;
 }

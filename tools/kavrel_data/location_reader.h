@@ -9,6 +9,9 @@
 #include "GAME_Level.h"
 #include "data_names.h"
 
+// Level indexes the sources may use; a specification's values must suit all of them.
+inline constexpr int highest_level_index = 12;
+
 // Stuff types by name: "furniture" 1 .. "splash" 9; 0 when unknown.
 int stuff_type_by_name(std::string_view name);
 

@@ -25,8 +25,8 @@ std::vector<PortalRecord> read_portals(std::string_view text, const std::string&
     if (auto [at, fresh] = id_lines.try_emplace(portal.portal_id, fields.line("portal_id")); !fresh)
       fields.fail("portal_id", "portal_id " + std::to_string(portal.portal_id) +
                                    " is used by the portal at line " + std::to_string(at->second));
-    portal.portal_level = static_cast<int16_t>(fields.integer("portal_level", 1, 12));
-    portal.destination_level = static_cast<uint16_t>(fields.integer("destination_level", 0, 12));
+    portal.portal_level = static_cast<int16_t>(fields.integer("portal_level", 1, highest_level_index));
+    portal.destination_level = static_cast<uint16_t>(fields.integer("destination_level", 0, highest_level_index));
     const toml::node* furniture = fields.node("furniture");
     if (!furniture) fields.fail("furniture", "furniture is missing (fu_stairs_down, fu_stairs_up or fu_teleporter)");
     const int id = fields.furniture_of(*furniture);

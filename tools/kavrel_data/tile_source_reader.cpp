@@ -1,5 +1,6 @@
 #include "tile_source_reader.h"
 
+#include "GAME_Graphics.h"
 #include "GAME_Map.h"
 #include "toml_fields.h"
 
@@ -43,10 +44,11 @@ std::vector<TileRecord> furniture_table(TomlFields& top) {
     if (!entry) fields.fail(furniture_ids[id], std::string(furniture_ids[id]) + " is missing from [furniture]");
     const toml::array* pair = entry->as_array();
     if (!pair || pair->size() != 2) fields.fail_at(*entry, "a furniture entry is [variants, pictures per variant]");
-    const int variants = static_cast<int>(fields.integer_of(*pair->get(0), 1, 50, "the variant count"));
+    const int variants =
+        static_cast<int>(fields.integer_of(*pair->get(0), 1, most_furniture_variants, "the variant count"));
     const int stride = static_cast<int>(fields.integer_of(*pair->get(1), 1, 8, "the pictures per variant"));
-    if ((variants - 1) * stride > 255)
-      fields.fail_at(*entry, "the last variant's offset must fit a byte (at most 255)");
+    if (const std::string fault = furniture_variants_fault(variants, stride); !fault.empty())
+      fields.fail_at(*entry, fault);
     table.push_back(pictures(variants, stride));
   }
   fields.finish();
