@@ -40,7 +40,7 @@ bool build_level_from(uint32_t seed, int level) {
     engine_state.arrival_portal = portals[arrival].portal_id;
     engine_state.arrival_kind = 2;
   }
-  return set_up_loaded_level();
+  return set_up_loaded_level(seed);
 }
 
 }  // namespace
