@@ -6,9 +6,11 @@
 
 namespace {
 
-QCheckBox* extra_check_box(QWidget* parent, const char* name, const char* caption, int top) {
+QCheckBox* extra_check_box(QWidget* parent, const char* name, const char* caption, int row) {
   auto* control = new QCheckBox(caption, parent);
-  place(control, name, 16, top, 145, 16);
+  // Five rows share the group's inside (21..89 under its caption), 13 or 14
+  // units apart.
+  place(control, name, 16, 21 + 68 * row / 5, 145, 14);
   fit_caption(control);
   return control;
 }
@@ -18,15 +20,11 @@ QCheckBox* extra_check_box(QWidget* parent, const char* name, const char* captio
 void TForm1::create_extras() {
   Extras_GroupBox = new QGroupBox(" Extras ", this);
   place(Extras_GroupBox, "Extras_GroupBox", 312, 362, 169, 93);
-  WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 21);
-  VttSecretDoors_CheckBox =
-      extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 38);
-  WriteKey_CheckBox = extra_check_box(Extras_GroupBox, "WriteKey_CheckBox", "Also write key", 55);
-  // The two short captions share the last row: the column has no room for a fifth.
-  Furniture_CheckBox = new QCheckBox("Furniture", Extras_GroupBox);
-  place(Furniture_CheckBox, "Furniture_CheckBox", 16, 72, 70, 16);
-  PlayerMap_CheckBox = new QCheckBox("Player map", Extras_GroupBox);
-  place(PlayerMap_CheckBox, "PlayerMap_CheckBox", 88, 72, 73, 16);
+  WriteVtt_CheckBox = extra_check_box(Extras_GroupBox, "WriteVtt_CheckBox", "Also write VTT file", 0);
+  VttSecretDoors_CheckBox = extra_check_box(Extras_GroupBox, "VttSecretDoors_CheckBox", "VTT secret doors", 1);
+  WriteKey_CheckBox = extra_check_box(Extras_GroupBox, "WriteKey_CheckBox", "Also write key", 2);
+  Furniture_CheckBox = extra_check_box(Extras_GroupBox, "Furniture_CheckBox", "Furniture", 3);
+  PlayerMap_CheckBox = extra_check_box(Extras_GroupBox, "PlayerMap_CheckBox", "Player map", 4);
 
   Seed_Label = new QLabel(this);
   Seed_Label->setObjectName("Seed_Label");

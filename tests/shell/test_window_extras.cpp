@@ -35,6 +35,7 @@ TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame
     const QRect inside = form->Extras_GroupBox->contentsRect(), box = b.box->geometry();
     EXPECT_TRUE(inside.contains(box)) << b.caption << ": " << box.top() << ".." << box.bottom() << " outside "
                                       << inside.top() << ".." << inside.bottom();
+    EXPECT_GE(box.width(), b.box->sizeHint().width()) << b.caption << " is cut off";
   }
 }
 
