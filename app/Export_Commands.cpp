@@ -9,6 +9,7 @@
 #include "GAME_Global.h"
 #include "GAME_Map.h"
 #include "Map_Export.h"
+#include "Map_Key_Export.h"
 #include "Png_Writer.h"
 #include "Uvtt_Export.h"
 
@@ -37,6 +38,7 @@ std::string export_map_as_png(WindowState& state) {
     scene = uvtt_name_beside(path);
     write_uvtt(scene, {.secret_doors_as_portals = state.uvtt_secret_doors});
   }
+  if (state.write_key) write_map_key(key_name_beside(path), path, export_picture.width(), state.map_seed);
   state.notice = export_notice(path, export_picture.width(), scene);
   return path;
 }

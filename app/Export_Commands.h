@@ -10,8 +10,8 @@
 // the selected export size into the export folder (created when missing)
 // under "Map_YYYY-MM-DD_hh-mm-ss.png" (then "_2", "_3", ... within one
 // second); with "Also write VTT file" the Universal VTT scene of the map
-// beside it under the same name (".dd2vtt"), with its own picture. The
-// notice says what was written. Returns the PNG written, "" when there is no
+// beside it under the same name (".dd2vtt"), with its own picture; with
+// "Also write key" the map key page beside it (".html"). The notice says what was written. Returns the PNG written, "" when there is no
 // map yet (no folder is created then) or the folder cannot be made. Throws
 // FileWriteError when a file cannot be written.
 std::string export_map_as_png(WindowState& state);

@@ -20,15 +20,11 @@ int run_mass_loop(WindowState& state, int count, const AfterMassMap& after_map) 
   return made;
 }
 
-namespace {
-// The end of a mass run, also when an export failed: tags back to 0 and the
-// controls usable again unless the engine is shutting down.
 void end_mass_run(WindowState& state) {
   state.mass_tag = 0;
   state.generate_tag = 0;
   if (!shutting_down) restore_busy_set(state);
 }
-}  // namespace
 
 void mass_generate(WindowState& state) {
   if (state.use_custom_settings && !apply_settings_panel(state)) return;

@@ -15,6 +15,10 @@ using AfterMassMap = std::function<bool(int number, bool generated)>;
 // so. Returns the number of maps made.
 int run_mass_loop(WindowState& state, int count, const AfterMassMap& after_map);
 
+// The end of a mass run (or a run like it), also when it failed: tags back
+// to 0 and the controls usable again unless the engine is shutting down.
+void end_mass_run(WindowState& state);
+
 // The "Mass" command: the panel applied when custom settings are in use
 // (a refusal ends it before anything is disabled), the busy set disabled
 // with mass_tag 1, the export folder opened, then mass_count maps each

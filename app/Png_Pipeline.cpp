@@ -69,7 +69,7 @@ void PngPipeline::work() {
 }
 
 void export_map_overlapped(WindowState& state, PngPipeline& pipeline) {
-  if (state.write_uvtt) {
+  if (state.write_uvtt || state.write_key) {
     pipeline.finish();
     export_map_as_png(state);
     return;

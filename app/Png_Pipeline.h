@@ -61,7 +61,7 @@ class PngPipeline {
 };
 
 // export_map_as_png in a mass run: the picture at the export size is drawn
-// now and handed to the pipeline. A run that writes a scene beside each
-// picture writes at once, after the files before it (a scene reads the map,
-// which the next map replaces).
+// now and handed to the pipeline. A run that writes a scene or a key beside
+// each picture writes at once, after the files before it (both read the
+// map, which the next map replaces).
 void export_map_overlapped(WindowState& state, PngPipeline& pipeline);

@@ -24,6 +24,7 @@ const FlagKey flag_keys[] = {
     {"player_map", &MapOptions::player_map, nullptr},
     {"write_vtt", nullptr, &WindowState::write_uvtt},
     {"vtt_secret_doors", nullptr, &WindowState::uvtt_secret_doors},
+    {"write_key", nullptr, &WindowState::write_key},
 };
 
 bool& flag_of(WindowState& state, const FlagKey& key) {

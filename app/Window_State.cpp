@@ -10,7 +10,7 @@ const std::vector<std::string> busy_set_names = {
     "TabletopFlavourWalls_CheckBox", "TabletopLineWalls_CheckBox",    "TabletopNoise_CheckBox",
     "ExportSize_RadioGroup",         "UseCustomSettings_CheckBox",    "OpenExportFolder_Button",
     "Help_Button",                   "WriteVtt_CheckBox",             "VttSecretDoors_CheckBox",
-    "Furniture_CheckBox",    "PlayerMap_CheckBox"};
+    "WriteKey_CheckBox",             "Furniture_CheckBox",            "PlayerMap_CheckBox"};
 
 const std::vector<DependentControl> dependent_controls = {
     {"VttSecretDoors_CheckBox", "WriteVtt_CheckBox", &WindowState::write_uvtt}};

@@ -64,6 +64,8 @@ struct WindowHooks {
   // A modal text input; nothing when it was cancelled (Cancel, Esc, the
   // close box).
   std::function<std::optional<std::string>(const TextQuestion& question)> ask_text;
+  // A modal folder choice with caption and initial folder; "" when cancelled.
+  std::function<std::string(const std::string& caption, const std::string& initial)> ask_folder;
 };
 
 // The controls in the window's order: the busy set first, then the area
@@ -101,6 +103,7 @@ struct WindowState {
 
   bool write_uvtt = false;         // "Also write VTT file": a scene beside every exported PNG
   bool uvtt_secret_doors = false;  // secret doors as closed doors in those scenes
+  bool write_key = false;          // "Also write key": the map key page beside every exported PNG
 
   // Level records 1..12 and the dungeon settings of record 3 as loaded:
   // unticking "Use custom settings" and "Reset" restore from them.

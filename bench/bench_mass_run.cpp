@@ -2,7 +2,8 @@
 // level choice, fixed seeds) generated, drawn and written as PNG files
 // through the overlapped writer, with and without grain, against writing
 // the same 20 pictures alone; and the CPU time of a one-map dungeon-cli
-// process. Times are wall clock (real) and the CPU time of every thread.
+// process; a whole dungeon book. Times are wall clock (real) and the CPU
+// time of every thread.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Dungeon_Book.h"
 #include "GAME_Dice.h"
 #include "GAME_Global.h"
 #include "Generation_Commands.h"
@@ -138,6 +141,33 @@ BENCHMARK(BM_OneMapProcess)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+// A whole dungeon book of levels 1 to 12: every level built with its
+// arrival, its picture at 896 px, map JSON and VTT scene written, then
+// dungeon.json and the book page, without grain; a new dungeon seed each
+// round. cpu_ms_per_level is the process's CPU time (every thread) per level.
+void BM_DungeonBook(benchmark::State& state) {
+  if (!load_shipped_data()) {
+    state.SkipWithError("the game data is not built");
+    return;
+  }
+  DungeonBookOptions options;
+  options.folder = fresh_folder();
+  uint32_t seed = 1;
+  int levels = 0;
+  const std::clock_t cpu_start = std::clock();
+  for (auto _ : state) {
+    options.seed = seed++;
+    const DungeonBookResult result =
+        write_dungeon_book(options, [](int, const std::vector<std::string>&) { return true; });
+    if (result.failed) state.SkipWithError("a level could not be built");
+    levels += result.levels_built;
+  }
+  const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  state.counters["levels"] = levels;
+  state.counters["cpu_ms_per_level"] = levels > 0 ? cpu_ms / levels : 0;
+}
+BENCHMARK(BM_DungeonBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3);
 
 }  // namespace
 

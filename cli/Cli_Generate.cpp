@@ -15,8 +15,10 @@
 #include <string>
 
 #include "Ascii_Map.h"
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "Cli_Session.h"
+#include "Dungeon_Book.h"
+#include "Dungeon_Levels.h"
 #include "Files.h"
 #include "Interrupts.h"
 #include "GAME_Dice.h"
@@ -26,6 +28,7 @@
 #include "Generate_Dungeon.h"
 #include "Generation_Commands.h"
 #include "Map_Export.h"
+#include "Map_Key_Export.h"
 #include "Map_View.h"
 #include "Mass_Run.h"
 #include "Png_Pipeline.h"
@@ -86,8 +89,10 @@ void write_beside(const std::string& png, const std::function<void()>& write) {
 }
 
 // Writes the current map as asked; returns the files written. map_seed is
-// the random seed the map was built from.
-std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed) {
+// the random seed the map was built from, dungeon_seed that of the dungeon
+// it is a level of.
+std::string write_outputs(const GenerateOptions& options, const std::string& folder, uint32_t map_seed,
+                          std::optional<uint32_t> dungeon_seed) {
   const int size = picture_size_noted(options.size);
   std::string written, png;
   auto note = [&written](const std::string& file) { written += (written.empty() ? "" : ", ") + file; };
@@ -108,7 +113,7 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
     note(options.ascii_file);
   }
   if (!options.json_file.empty()) {
-    write_output_file(options.json_file, map_json_text(map_seed));
+    write_output_file(options.json_file, map_json_text(map_seed, dungeon_seed));
     note(options.json_file);
   }
   if (written.empty()) {
@@ -118,12 +123,16 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
   }
   write_beside(png, [&] {
     if (options.json_beside) {
-      write_whole_file(json_beside(png), map_json_text(map_seed));
+      write_whole_file(json_beside(png), map_json_text(map_seed, dungeon_seed));
       note(json_beside(png));
     }
     if (options.uvtt_beside) {
       write_uvtt(uvtt_name_beside(png), scene);
       note(uvtt_name_beside(png));
+    }
+    if (!options.key_file.empty()) {
+      write_map_key(options.key_file, png, size, map_seed, dungeon_seed);
+      note(options.key_file);
     }
   });
   return written;
@@ -133,7 +142,7 @@ std::string write_outputs(const GenerateOptions& options, const std::string& fol
 // it): those files are written by the overlapped PNG writer.
 bool writes_dated_pngs_only(const GenerateOptions& options) {
   return options.png_file.empty() && options.ascii_file.empty() && options.json_file.empty() &&
-         options.uvtt_file.empty() && !options.uvtt_beside;
+         options.uvtt_file.empty() && !options.uvtt_beside && options.key_file.empty();
 }
 
 // Draws the current map and hands its dated PNG (and the JSON beside it) to
@@ -155,6 +164,30 @@ void write_dated_png(const GenerateOptions& options, const std::string& folder, 
 }
 
 int generate_maps(const GenerateOptions& options);
+
+// With a map written to standard output, the progress lines go to stderr.
+std::ostream& progress_stream(const GenerateOptions& options) {
+  return names_standard_output(options.ascii_file) || names_standard_output(options.json_file) ||
+                 names_standard_output(options.uvtt_file)
+             ? std::cerr
+             : std::cout;
+}
+
+// --dungeon-seed S --level L: level L of that dungeon, built as the dungeon
+// builds it (its own seed, its arrival), written as asked.
+int generate_dungeon_level(const GenerateOptions& options, uint32_t dungeon_seed) {
+  std::ostream& progress = progress_stream(options);
+  progress << "dungeon seed " << dungeon_seed << "\n";
+  if (!level_in_data(options.level)) return fail(format_text("level %d is not in the game data", options.level));
+  map_options = options.map;
+  const std::optional<uint32_t> built = build_dungeon_level(dungeon_seed, options.level);
+  if (!built) return fail(engine_reason("the dungeon could not be generated"));
+  const uint32_t seed = *built;
+  const std::string folder = options.folder.empty() ? export_folder() : as_folder(options.folder);
+  const std::string written = write_outputs(options, folder, seed, dungeon_seed);
+  tell_map_written(progress, 1, options.level, area_total(), written);
+  return 0;
+}
 
 // How many bytes the pipe holds (its writer has ended); closes it.
 int count_reports(int descriptor) {
@@ -258,15 +291,11 @@ int run_jobs(const GenerateOptions& options, uint32_t seed) {
 // Builds and writes the maps of a started engine: the window's mass loop
 // without a window, each map made by "Generate dungeon" and then written.
 int generate_maps(const GenerateOptions& options) {
+  if (options.dungeon_seed) return generate_dungeon_level(options, *options.dungeon_seed);
   const uint32_t seed = options.seed ? *options.seed : rand_seed;
   if (options.jobs > 1) return run_jobs(options, seed);
   rand_seed = seed;
-  // With a map written to standard output, the progress lines go to stderr.
-  std::ostream& progress =
-      names_standard_output(options.ascii_file) || names_standard_output(options.json_file) ||
-              names_standard_output(options.uvtt_file)
-          ? std::cerr
-          : std::cout;
+  std::ostream& progress = progress_stream(options);
   progress << "seed " << seed << "\n";
 
   if (options.level != 0 && !level_in_data(options.level))
@@ -291,7 +320,7 @@ int generate_maps(const GenerateOptions& options) {
     }
     // state.map_seed is the generator's whole state before this map:
     // "--seed map_seed" with the same --level rebuilds it on its own.
-    const std::string written = write_outputs(options, folder, state.map_seed);
+    const std::string written = write_outputs(options, folder, state.map_seed, std::nullopt);
     tell_map_written(progress, number, int(current_level.level_index), area_total(), written);
     return true;
   });

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "Dungeon_Levels.h"
 #include "GAME_Version.h"
 #include "Number_List.h"
 
@@ -32,15 +33,51 @@ std::string decimal_only(std::string text) {
 
 struct FileOptions {
   CLI::Option* seed = nullptr;
+  CLI::Option* dungeon_seed = nullptr;
   CLI::Option* json = nullptr;
   CLI::Option* uvtt = nullptr;
 };
 
+// The picture and map options "generate" and "dungeon" share.
+void add_picture_options(CLI::App& command, int& size, std::string& style, MapOptions& map,
+                         bool& uvtt_secret_doors, std::string& program_folder) {
+  command.add_flag("--uvtt-secret-doors", uvtt_secret_doors,
+                   "Secret doors become closed doors in the VTT scene (default: walls)");
+  command.add_option("--size", size,
+                     "Picture size (default 896); a size the map size does not divide becomes its nearest "
+                     "multiple of the map size")
+      ->transform(decimal_only)
+      ->check(CLI::Range(1, largest_picture_size));
+  command.add_option("--style", style,
+                     "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");
+  command.add_flag("--grid,!--no-grid", map.grid, "Grid lines (default on)");
+  command.add_flag("--area-numbers,!--no-area-numbers", map.area_numbers, "Area numbers (default on)");
+  command.add_flag("--block-walls,!--no-block-walls", map.block_walls, "Block walls (default off)");
+  command.add_flag("--flavour-walls,!--no-flavour-walls", map.flavour_walls, "Flavour walls (default off)");
+  command.add_flag("--line-walls,!--no-line-walls", map.line_walls, "Line walls (default on)");
+  command.add_flag("--grain,!--no-grain", map.grain, "Grain (default off)");
+  command.add_flag("--player,!--no-player", map.player_map,
+                   "Player map: hidden secret doors drawn as wall, no area numbers (default off)");
+  command.add_flag("--furniture,!--no-furniture", map.furniture,
+                   "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
+  command.add_option("--program-folder", program_folder,
+                     "Folder holding Data/ (default: the folder of this program)");
+}
+
 // The options of "generate" on its subcommand.
-FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed, std::string& style) {
+FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, uint32_t& seed,
+                                 uint32_t& dungeon_seed, std::string& style) {
   FileOptions file_options;
   file_options.seed = generate.add_option("--seed", seed, "Seed of the random generator (default: from the clock)")
                           ->transform(decimal_only);
+  file_options.dungeon_seed =
+      generate
+          .add_option("--dungeon-seed", dungeon_seed,
+                      "Build --level as that level of the dungeon of this seed (dungeon-cli dungeon --seed), with "
+                      "its arrival")
+          ->transform(decimal_only);
+  generate.add_option("--key", options.key_file,
+                      "Write the map key, one entry per numbered area, as an HTML page to this file");
   generate.add_option("--level", options.level,
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
       ->transform(decimal_only)
@@ -59,8 +96,6 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
                                       "to this file (- for standard output); without a file name, a .dd2vtt file "
                                       "beside every PNG")
                           ->expected(0, 1);
-  generate.add_flag("--uvtt-secret-doors", options.uvtt_secret_doors,
-                    "Secret doors become closed doors in the VTT scene (default: walls)");
   generate
       .add_option("--uvtt-ppc", options.uvtt_pixels_per_cell,
                   "Pixels per cell of the VTT scene's picture (default 100, the grid of Foundry VTT's importer)")
@@ -79,25 +114,7 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
   generate.add_option("--folder", options.folder,
                       "Folder for maps named by date and time (default: Dungeon_Maps in the program folder, "
                       "or in the pictures folder when the program is installed)");
-  generate.add_option("--size", options.size,
-                      "Picture size (default 896); a size the map size does not divide becomes its nearest "
-                      "multiple of the map size")
-      ->transform(decimal_only)
-      ->check(CLI::Range(1, largest_picture_size));
-  generate.add_option("--style", style,
-                      "Kavrel, \"Tabletop RPG black\", \"Tabletop RPG blue\", \"Tabletop RPG white\" or 0..3");
-  generate.add_flag("--grid,!--no-grid", options.map.grid, "Grid lines (default on)");
-  generate.add_flag("--area-numbers,!--no-area-numbers", options.map.area_numbers, "Area numbers (default on)");
-  generate.add_flag("--block-walls,!--no-block-walls", options.map.block_walls, "Block walls (default off)");
-  generate.add_flag("--flavour-walls,!--no-flavour-walls", options.map.flavour_walls, "Flavour walls (default off)");
-  generate.add_flag("--line-walls,!--no-line-walls", options.map.line_walls, "Line walls (default on)");
-  generate.add_flag("--grain,!--no-grain", options.map.grain, "Grain (default off)");
-  generate.add_flag("--player,!--no-player", options.map.player_map,
-                    "Player map: hidden secret doors drawn as wall, no area numbers (default off)");
-  generate.add_flag("--furniture,!--no-furniture", options.map.furniture,
-                    "Symbols for stairs, teleporters, lights, containers, statues and pillars (default off)");
-  generate.add_option("--program-folder", options.program_folder,
-                      "Folder holding Data/ (default: the folder of this program)");
+  add_picture_options(generate, options.size, style, options.map, options.uvtt_secret_doors, options.program_folder);
   return file_options;
 }
 
@@ -122,9 +139,23 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
       app.add_subcommand("catalogue", "Print one line per level and seed: area and door counts and a cell digest");
   GenerateOptions& options = command_line.generate;
 
-  uint32_t seed = 0;
+  uint32_t seed = 0, dungeon_seed = 0;
   std::string style = style_names[options.map.style];
-  const FileOptions file_options = add_generate_options(*generate, options, seed, style);
+  const FileOptions file_options = add_generate_options(*generate, options, seed, dungeon_seed, style);
+
+  CLI::App* dungeon = app.add_subcommand(
+      "dungeon", "Build the levels of one dungeon with linked stairs, each level's files and the dungeon book");
+  DungeonOptions& book = command_line.dungeon;
+  uint32_t book_seed = 0;
+  std::string book_levels = "1-12", book_style = style_names[book.map.style];
+  CLI::Option* book_seed_option =
+      dungeon->add_option("--seed", book_seed, "Seed of the dungeon (default: from the clock)")
+          ->transform(decimal_only);
+  CLI::Option* book_levels_option =
+      dungeon->add_option("--levels", book_levels, "First and last level, e.g. 1-12 or 3-5 (default: every level record)");
+  dungeon->add_option("--folder", book.folder,
+                      "Folder for the book and the levels' files (default: Dungeon_<seed> in Dungeon_Maps)");
+  add_picture_options(*dungeon, book.size, book_style, book.map, book.uvtt_secret_doors, book.program_folder);
 
   std::string levels = "3,4,6,8", seeds = "1-10";
   catalogue->add_option("--levels", levels, "Level records, e.g. 3,4,6,8 or 1-12 (default 3,4,6,8)");
@@ -157,6 +188,19 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     exit_code = 2;
     return false;
   };
+  if (dungeon->parsed()) {
+    command_line.command = Command::dungeon;
+    if (book_seed_option->count() > 0) book.seed = book_seed;
+    book.map.style = style_from_text(book_style);
+    if (book.map.style < 0) return refuse("unknown style \"" + book_style + "\"");
+    for (const char* name : {"--folder", "--program-folder"}) {
+      const CLI::Option* option = dungeon->get_option(name);
+      if (option->count() > 0 && option->as<std::string>().empty()) return refuse(std::string(name) + " needs a folder name, not \"\"");
+    }
+    if (book_levels_option->count() > 0 && !parse_level_range(book_levels, book.first_level, book.last_level))
+      return refuse("--levels \"" + book_levels + "\" is not a level or a range of levels such as 1-12");
+    return true;
+  }
   if (catalogue->parsed()) {
     command_line.command = Command::catalogue;
     if (catalogue->get_option("--program-folder")->count() > 0 && command_line.catalogue.program_folder.empty())
@@ -174,12 +218,18 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   }
   command_line.command = Command::generate;
   if (file_options.seed->count() > 0) options.seed = seed;
+  if (file_options.dungeon_seed->count() > 0) {
+    options.dungeon_seed = dungeon_seed;
+    if (options.seed) return refuse("--dungeon-seed and --seed cannot be combined: the dungeon seed decides the level's seed");
+    if (options.level == 0) return refuse("--dungeon-seed needs --level: the level of the dungeon to build");
+    if (options.count > 1 || options.jobs > 1) return refuse("--dungeon-seed builds one level; it cannot be used with --count or --jobs");
+  }
   options.json_beside = file_options.json->count() > 0 && options.json_file.empty();
   options.uvtt_beside = file_options.uvtt->count() > 0 && options.uvtt_file.empty();
   options.map.style = style_from_text(style);
   if (options.map.style < 0) return refuse("unknown style \"" + style + "\"");
   // An empty name would silently fall back to the dated export: refuse it.
-  for (const char* name : {"--png", "--ascii", "--folder", "--program-folder"}) {
+  for (const char* name : {"--png", "--ascii", "--key", "--folder", "--program-folder"}) {
     const CLI::Option* option = generate->get_option(name);
     if (option->count() > 0 && option->as<std::string>().empty()) return refuse(std::string(name) + " needs a file name, not \"\"");
   }
@@ -198,6 +248,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return refuse("--json FILE names one file; with --count give --json alone for a JSON beside every PNG");
   if (options.count > 1 && !options.uvtt_file.empty())
     return refuse("--uvtt FILE names one file; with --count give --uvtt alone for a scene beside every PNG");
+  if (options.count > 1 && !options.key_file.empty())
+    return refuse("--key names one file; it cannot be used with --count");
   if (options.jobs > 1 && (!options.png_file.empty() || !options.ascii_file.empty() ||
                            !options.json_file.empty() || !options.uvtt_file.empty()))
     return refuse("--jobs writes maps into --folder; it cannot be used with a named output file");
@@ -208,5 +260,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
     return refuse("--json without a file name goes beside the PNG; add --png or name the JSON file");
   if (options.uvtt_beside && options.png_file.empty() && named_output)
     return refuse("--uvtt without a file name goes beside the PNG; add --png or name the VTT file");
+  if (!options.key_file.empty() && options.png_file.empty() && named_output)
+    return refuse("--key shows the map picture; add --png to write it");
   return true;
 }

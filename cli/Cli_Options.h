@@ -21,6 +21,8 @@ struct GenerateOptions {
   std::string ascii_file;
   std::string json_file;     // one named map export
   bool json_beside = false;  // "--json" without a name: a JSON file beside every PNG written
+  std::optional<uint32_t> dungeon_seed;  // --level L of the dungeon of this seed, with its arrival
+  std::string key_file;      // the map key page
   std::string uvtt_file;     // one named tabletop scene
   bool uvtt_beside = false;  // "--uvtt" without a name: a scene beside every PNG written
   bool uvtt_secret_doors = false;  // secret doors as closed doors in the scenes instead of wall
@@ -31,16 +33,29 @@ struct GenerateOptions {
   MapOptions map;
 };
 
+// "dungeon-cli dungeon": the levels of one dungeon and its book.
+struct DungeonOptions {
+  std::optional<uint32_t> seed;  // none: the clock's seed
+  int first_level = 1;
+  int last_level = 0;  // 0: the highest level record of the game data
+  int size = 896;
+  bool uvtt_secret_doors = false;
+  std::string folder;          // "" = "Dungeon_<seed>" in the export folder
+  std::string program_folder;  // "" = the executable's folder
+  MapOptions map;
+};
+
 struct CatalogueOptions {
   std::vector<int> levels;
   std::vector<uint32_t> seeds;
   std::string program_folder;  // "" = the executable's folder
 };
 
-enum class Command { generate, catalogue };
+enum class Command { generate, dungeon, catalogue };
 struct CommandLine {
   Command command = Command::generate;
   GenerateOptions generate;
+  DungeonOptions dungeon;
   CatalogueOptions catalogue;
 };
 

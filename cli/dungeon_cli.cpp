@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include "Cli_Catalogue.h"
+#include "Cli_Dungeon.h"
 #include "Cli_Generate.h"
 #include "Cli_Options.h"
 #include "Interrupts.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   CommandLine command_line;
   int exit_code = 0;
   if (!parse_command_line(argc, argv, command_line, exit_code)) return exit_code;
-  return command_line.command == Command::catalogue ? run_catalogue(command_line.catalogue)
-                                                    : run_generate(command_line.generate);
+  switch (command_line.command) {
+    case Command::catalogue: return run_catalogue(command_line.catalogue);
+    case Command::dungeon: return run_dungeon(command_line.dungeon);
+    default: return run_generate(command_line.generate);
+  }
 }

@@ -33,6 +33,7 @@ static MessageBoxHandler message_box_handler;
 static LocalClock local_clock;
 
 void set_message_box_handler(MessageBoxHandler handler) { message_box_handler = std::move(handler); }
+const MessageBoxHandler& installed_message_box_handler() { return message_box_handler; }
 
 static MessageBoxHandler warning_handler;
 

@@ -132,6 +132,9 @@ extern std::string user_folder;
 // the command line prints to stderr; tests capture it.
 using MessageBoxHandler = std::function<void(const std::string& text)>;
 void set_message_box_handler(MessageBoxHandler handler);
+// The handler in place, so that a caller that replaces it for a while can
+// put it back.
+const MessageBoxHandler& installed_message_box_handler();
 void show_message_box(const std::string& text);
 
 // Tells the user something that does not stop the run (a housekeeping file

@@ -196,6 +196,7 @@ typedef struct dg_furniture {
   int32_t locked;
   int32_t hides_being;
   int32_t area;
+  int32_t lock;               /* its lock level, 0 when not locked */
 } dg_furniture;
 
 /* Bytes the library allocated (PNG, JSON, scene); release with dg_buffer_free. */

@@ -3,6 +3,7 @@
 // message, so no exception leaves the library.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -108,8 +109,9 @@ PictureOptions picture_options(const dg_options* given) {
   dg_options options;
   dg_options_init(&options);
   if (given != nullptr) {
-    require(given->size >= sizeof(dg_options), "the options' size is smaller than dg_options");
-    std::memcpy(&options, given, sizeof options);
+    require(given->size >= sizeof given->size, "the options' size member is too small");
+    std::memcpy(&options, given, std::min<size_t>(given->size, sizeof options));
+    options.size = sizeof options;
   }
   require(options.style >= DG_STYLE_KAVREL && options.style <= DG_STYLE_WHITE, "style must be 0..3");
   require(options.picture_size >= 1 && options.picture_size <= largest_picture_size,
@@ -131,18 +133,25 @@ PictureOptions picture_options(const dg_options* given) {
 // Whose errors a map's calls report: its generator's.
 GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
 
-// Copies record index of the map's records into the caller's struct as far
-// as both sizes reach; the caller's size stays.
+// Copies record into out as far as out's size member covers it, so that a
+// caller built against an older, shorter record gets the members it knows;
+// out keeps its own size.
+template <class Record>
+void give_covered(const Record& record, Record* out) {
+  const uint32_t size = out->size;
+  require(size >= sizeof size, "the record's size member is too small");
+  std::memcpy(out, &record, std::min<size_t>(size, sizeof(Record)));
+  out->size = size;
+}
+
+// Gives record index of the map's records as give_covered does.
 template <class Record>
 int give_record(const dg_map* map, std::vector<Record> dg_map::*records, int index, Record* out) {
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the record pointer is NULL");
-    require(out->size >= sizeof(Record), "the record's size member is smaller than the record");
     const std::vector<Record>& list = map->*records;
     require(index >= 0 && static_cast<size_t>(index) < list.size(), "the record index is out of range");
-    const uint32_t size = out->size;
-    std::memcpy(out, &list[static_cast<size_t>(index)], sizeof(Record));
-    out->size = size;
+    give_covered(list[static_cast<size_t>(index)], out);
     return DG_OK;
   });
 }
@@ -232,9 +241,7 @@ void dg_map_free(dg_map* map) { delete map; }
 int dg_map_info_get(const dg_map* map, dg_map_info* info) {
   return guarded(data_of(map), [&] {
     require(map != nullptr && info != nullptr, "the map or the info pointer is NULL");
-    require(info->size >= sizeof(dg_map_info), "the info's size member is smaller than dg_map_info");
-    const uint32_t size = info->size;
-    *info = dg_map_info{.size = size,
+    give_covered(dg_map_info{.size = sizeof(dg_map_info),
                         .seed = map->seed,
                         .level = map->built.level,
                         .width = map->side,
@@ -243,7 +250,8 @@ int dg_map_info_get(const dg_map* map, dg_map_info* info) {
                         .door_count = static_cast<int32_t>(map->doors.size()),
                         .portal_count = static_cast<int32_t>(map->portals.size()),
                         .furniture_count = static_cast<int32_t>(map->furniture.size()),
-                        .digest = map->digest};
+                        .digest = map->digest},
+                 info);
     return DG_OK;
   });
 }
@@ -330,14 +338,14 @@ int dg_steps_next(dg_steps* steps) {
 int dg_steps_info_get(const dg_steps* steps, dg_step_info* info) {
   return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
     require(steps != nullptr && info != nullptr, "the steps or the info pointer is NULL");
-    require(info->size >= sizeof(dg_step_info), "the info's size member is smaller than dg_step_info");
     const SteppedLevel& stepped = steps->stepped;
-    *info = dg_step_info{.size = info->size,
-                         .level = stepped.built.level,
-                         .step = stepped.step,
-                         .step_count = stepped.step_count,
-                         .area_count = stepped.area_count,
-                         .finished = steps->finished ? 1 : 0};
+    give_covered(dg_step_info{.size = sizeof(dg_step_info),
+                              .level = stepped.built.level,
+                              .step = stepped.step,
+                              .step_count = stepped.step_count,
+                              .area_count = stepped.area_count,
+                              .finished = steps->finished ? 1 : 0},
+                 info);
     return DG_OK;
   });
 }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "GAME_Map.h"
 #include "Json_Layout.h"
 #include "Seed_Catalogue.h"
@@ -120,6 +120,7 @@ void read_furniture(dg_map& map, const Json& list) {
     item.identifier = kept_text(map, entry["identifier"]);
     item.state = kept_text(map, entry["state"]);
     item.locked = entry["locked"].get<bool>();
+    item.lock = entry["lock"];
     item.hides_being = entry["hides_being"].get<bool>();
     item.area = entry["area"];
   });

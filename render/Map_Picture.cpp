@@ -124,17 +124,17 @@ void draw_wall_band_layer(Picture& target, const Drawing& drawing, Color fill, i
   draw_wall_bands(target, drawing, t);
 }
 
-// Numbers the non-corridor areas 1, 2, ... in table order at their centres.
+// Writes each area's picture number (area_picture_numbers) at its centre.
 void draw_area_numbers(Picture& target, const Drawing& drawing) {
   const int style = drawing.options.style, cs = drawing.frame.cell_size;
   target.brush.clear = true;
   target.font.name = "Verdana";
   target.font.height = area_number_font_height(drawing.frame.map_side);
-  int n = 0;
+  const std::vector<int> numbers = area_picture_numbers();
   for (int i = 1; i <= areas.highest(); ++i) {
     const AreaRecord& area = areas[i];
-    if (area.kind == 0 || area.kind == area_kind::corridor) continue;
-    const std::string label = std::to_string(++n);
+    if (numbers[static_cast<size_t>(i)] == 0) continue;
+    const std::string label = std::to_string(numbers[static_cast<size_t>(i)]);
     const TextSize size = text_size(target, label);
     const int x = drawing.cell_left(area.centre_x) + cs / 2 - size.width / 2;
     const int y = drawing.cell_top(area.centre_y) + cs / 2 - size.height / 2;
@@ -185,6 +185,16 @@ void prepare_overlay(const MapOptions& options) {
 }
 
 }  // namespace
+
+std::vector<int> area_picture_numbers() {
+  std::vector<int> numbers(static_cast<size_t>(areas.highest()) + 1, 0);
+  int n = 0;
+  for (int i = 1; i <= areas.highest(); ++i) {
+    const int kind = areas[i].kind;
+    if (kind != 0 && kind != area_kind::corridor) numbers[static_cast<size_t>(i)] = ++n;
+  }
+  return numbers;
+}
 
 int flavour_wall_thickness(int cell_size) { return clamp_low_first(cell_size / 2 + 1, 4, cell_size); }
 int line_wall_thickness(int cell_size) { return clamp_low_first(cell_size / 4, 2, cell_size); }

@@ -1,6 +1,8 @@
 // The second rendering stage: the finished map picture.
 #pragma once
 
+#include <vector>
+
 #include "Map_View.h"
 #include "Picture.h"
 
@@ -38,3 +40,9 @@ int line_wall_thickness(int cell_size);
 // The area-number font height for a target height, and the marker pen width.
 int area_number_font_height(int target_height);
 int step_marker_pen_width(int cell_size);
+
+// The number the picture writes on each area, by area number (element 0
+// and the slots past the table's end unused): the areas other than
+// corridors count 1, 2, ... in table order; corridors and unused slots get 0.
+// Keys and exports that name areas as the picture does use these.
+std::vector<int> area_picture_numbers();

@@ -37,6 +37,11 @@ std::string mass_progress_text(int number, int total) {
          "\r\n" + " " + "\r\n" + "[ESC] TO CANCEL";
 }
 
+std::string book_progress_text(int level, int number, int total) {
+  return "PLEASE WAIT\r\n \r\nGENERATING DUNGEON BOOK\r\n \r\n" +
+         format_text("LEVEL %d (%d / %d)", level, number, total) + "\r\n \r\n[ESC] TO CANCEL";
+}
+
 int count_text_lines(const std::string& text) { return static_cast<int>(split_lines(text).size()); }
 
 TextSize measure_text_block(const Picture& picture, const std::string& text, float spacing) {

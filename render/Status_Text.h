@@ -17,6 +17,8 @@ inline constexpr const char* no_area_chances_text = "NO AREA CHANCES!";
 inline constexpr const char* just_vaults_text = "CAN NOT CREATE JUST VAULTS!";
 // The mass run's progress: map number of total.
 std::string mass_progress_text(int number, int total);
+// The dungeon book's progress: the level being built, its place among total.
+std::string book_progress_text(int level, int number, int total);
 
 // Number of CR LF separators, plus one when text follows the last one.
 int count_text_lines(const std::string& text);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -66,6 +67,10 @@ void TForm1::install_hooks() {
   state.hooks.warn = [this](const std::string& text) {
     QMessageBox::warning(this, windowTitle(), QString::fromStdString(text));
   };
+  state.hooks.ask_folder = [this](const std::string& caption, const std::string& initial) {
+    return QFileDialog::getExistingDirectory(this, QString::fromStdString(caption), QString::fromStdString(initial))
+        .toStdString();
+  };
   set_desktop_opener([](const std::string& item, const std::string&) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(item)));
   });
@@ -90,6 +95,7 @@ void TForm1::read_controls() {
   options.player_map = PlayerMap_CheckBox->isChecked();
   state.write_uvtt = WriteVtt_CheckBox->isChecked();
   state.uvtt_secret_doors = VttSecretDoors_CheckBox->isChecked();
+  state.write_key = WriteKey_CheckBox->isChecked();
   state.export_size_index = ExportSize_RadioGroup->item_index();
   state.mass_count = Number_UpDown->position();
   state.use_custom_settings = UseCustomSettings_CheckBox->isChecked();
@@ -115,6 +121,7 @@ void TForm1::show_choices() {
   PlayerMap_CheckBox->setChecked(options.player_map);
   WriteVtt_CheckBox->setChecked(state.write_uvtt);
   VttSecretDoors_CheckBox->setChecked(state.uvtt_secret_doors);
+  WriteKey_CheckBox->setChecked(state.write_key);
   ExportSize_RadioGroup->set_item_index(state.export_size_index);
   Number_UpDown->set_position(state.mass_count);
 }

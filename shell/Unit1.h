@@ -77,6 +77,7 @@ class TForm1 : public QWidget {
   QGroupBox* Extras_GroupBox;
   QCheckBox* WriteVtt_CheckBox;
   QCheckBox* VttSecretDoors_CheckBox;
+  QCheckBox* WriteKey_CheckBox;
   QCheckBox* Furniture_CheckBox;
   QCheckBox* PlayerMap_CheckBox;
   QLabel* Seed_Label;
@@ -110,6 +111,8 @@ class TForm1 : public QWidget {
   void Reset_ButtonClick();
   // Ctrl+G: asks for a seed and makes its map.
   void GenerateFromSeed();
+  // Ctrl+D: "Generate dungeon book...", a folder and levels asked for.
+  void GenerateDungeonBook();
   // The keyboard commands; true when the key was one of them.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 

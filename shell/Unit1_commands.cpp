@@ -1,5 +1,6 @@
 // The handlers of the buttons and map options: each copies the controls into
 // the window state, runs one command and shows the state again.
+#include "Dungeon_Book_Command.h"
 #include "Export_Commands.h"
 #include "Generate_Dungeon.h"
 #include "Map_View_Commands.h"
@@ -45,6 +46,13 @@ void TForm1::GenerateDungeon_ButtonClick() {
 
 void TForm1::GenerateFromSeed() {
   run_command([this] { generate_from_seed(state); });
+}
+
+void TForm1::GenerateDungeonBook() {
+  read_controls();
+  generate_dungeon_book(state);
+  show_state();
+  if (close_after_mass_run_) close();
 }
 
 void TForm1::MassGenerate_ButtonClick() {

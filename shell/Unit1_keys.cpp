@@ -39,6 +39,8 @@ bool TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     ExportMap_ButtonClick();
   } else if (ctrl && key == Qt::Key_G) {
     if (GenerateDungeon_Button->isEnabled()) GenerateFromSeed();
+  } else if (ctrl && key == Qt::Key_D) {
+    if (GenerateDungeon_Button->isEnabled()) GenerateDungeonBook();
   } else if (key == Qt::Key_F5) {
     if (GenerateDungeon_Button->isEnabled()) GenerateDungeon_ButtonClick();
   } else if (key == Qt::Key_F8) {

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "Export_Commands.h"
 #include "Files.h"
 #include "GAME_Map.h"

@@ -30,6 +30,7 @@ const Tip tips[] = {
     {"FinalizeStep_Button", "Finish the dungeon: doors, stairs and contents (F12)"},
     {"WriteVtt_CheckBox", "Also write a Universal VTT scene (.dd2vtt, the player's map) beside every exported PNG"},
     {"VttSecretDoors_CheckBox", "Secret doors become closed doors in the VTT scene instead of walls"},
+    {"WriteKey_CheckBox", "Also write the map key, a page describing each numbered area, beside every exported PNG"},
     {"Furniture_CheckBox", "Symbols for stairs, teleporters, lights, containers, statues and pillars"},
     {"PlayerMap_CheckBox", "A map for the players: secret doors drawn as wall, no area numbers"},
     {"Seed_Label", "The seed and level of the map, or what the last command did"},
@@ -43,7 +44,7 @@ const Tip tips[] = {
     {"AreaSettings_GroupBox", "Your own mix of area kinds"},
     {"Options_GroupBox", "What the map shows"},
     {"TabletopOptions_GroupBox", "Options of the tabletop styles"},
-    {"Extras_GroupBox", "Furniture symbols and VTT scenes"},
+    {"Extras_GroupBox", "Furniture symbols, the player's map, VTT scenes and map keys"},
 };
 
 const char* const kind_words[] = {"corridors", "rooms",  "circular rooms", "ellipses", "polygons",

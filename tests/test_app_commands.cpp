@@ -142,7 +142,8 @@ TEST_F(AppCommands, BusySetIsDisabledAndRestoredWithoutTheStepButtons) {
           << name;
     for (const std::string& name : settings_panel_names()) EXPECT_EQ(is_enabled(state, name), custom) << name;
   }
-  for (const char* extra : {"WriteVtt_CheckBox", "VttSecretDoors_CheckBox", "Furniture_CheckBox"})
+  for (const char* extra : {"WriteVtt_CheckBox", "VttSecretDoors_CheckBox", "WriteKey_CheckBox", "Furniture_CheckBox",
+                            "PlayerMap_CheckBox"})
     EXPECT_NE(std::find(busy_set_names.begin(), busy_set_names.end(), extra), busy_set_names.end()) << extra;
   // "VTT secret doors" is usable only while "Also write VTT file" is ticked and usable.
   for (const bool ticked : {true, false}) {
@@ -467,6 +468,7 @@ TEST(RememberedSettings, ComeBackAsSavedAndDamagedValuesGiveTheDefaults) {
   saved.options.furniture = true;
   saved.write_uvtt = true;
   saved.uvtt_secret_doors = true;
+  saved.write_key = true;
   saved.export_size_index = 4;
   saved.mass_count = 70;
   WindowState restored;

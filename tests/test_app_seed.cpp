@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "Export_Commands.h"
 #include "Map_Export.h"
 #include "Uvtt_Export.h"

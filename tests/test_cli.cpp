@@ -57,6 +57,16 @@ TEST_F(CliTest, BadOptionsExitWithTwoAndOneLine) {
       {"generate --folder ''", "--folder needs a file name"},
       {"generate --png -", "standard output"},
       {"generate --ascii - --json -", "standard output"},
+      {"generate --dungeon-seed 5", "--dungeon-seed needs --level"},
+      {"generate --dungeon-seed 5 --level 3 --seed 2", "cannot be combined"},
+      {"generate --dungeon-seed 5 --level 3 --count 2", "builds one level"},
+      {"generate --key ''", "--key needs a file name"},
+      {"generate --count 2 --key k.html", "--key names one file"},
+      {"generate --key k.html --json j.json", "add --png"},
+      {"dungeon --levels 5-3", "--levels \"5-3\""},
+      {"dungeon --levels 1,2", "not a level or a range"},
+      {"dungeon --style 9", "unknown style"},
+      {"dungeon --folder ''", "--folder needs a folder name"},
   };
   for (const auto& c : cases) {
     const CliRun result = run(c.arguments);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "GAME_Dungeon.h"
 #include "GAME_File.h"
 #include "GAME_Map.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "shipped_data.h"
 
 namespace {

@@ -83,6 +83,7 @@ class Furniture(NamedTuple):
     identifier: str
     state: str
     locked: bool
+    lock: int
     hides_being: bool
     area: int
 
@@ -245,7 +246,7 @@ class Level:
 
         def make(f: Any) -> Furniture:
             identifier = identifiers.get(f.id) or identifiers.setdefault(f.id, _text(f.identifier))
-            return Furniture(f.x, f.y, f.id, identifier, _text(f.state), bool(f.locked), bool(f.hides_being), f.area)
+            return Furniture(f.x, f.y, f.id, identifier, _text(f.state), bool(f.locked), f.lock, bool(f.hides_being), f.area)
         return self._read("furniture", self._counts[3], make)
 
     def _bytes(self, call: Any, *arguments: Any) -> bytes:

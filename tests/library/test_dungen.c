@@ -9,6 +9,7 @@
  * built, the seed catalogue file. */
 #include <dirent.h>
 #include <inttypes.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -140,6 +141,23 @@ static void bad_arguments_are_refused(dg_generator* gen) {
   dg_generator* none = (dg_generator*)1;
   expect_refusal("a folder without data", dg_open("/nonexistent/folder", &none), DG_ERR_DATA, "holds no game data");
   CHECK(none == NULL, "a refused open gave a generator");
+}
+
+/* A caller built against an older, shorter record gets the members its size
+   covers, and nothing past them is written. */
+static void a_shorter_record_gets_what_it_covers(dg_generator* gen) {
+  dg_map* map = NULL;
+  CHECK(dg_generate(gen, 5, 6, NULL, &map) == DG_OK, "%s", dg_last_error(gen));
+  const dg_map_info info = info_of(map);
+  CHECK(info.furniture_count > 0, "the map has no furniture");
+  dg_furniture whole = {sizeof whole}, shorter = {offsetof(dg_furniture, lock)};
+  shorter.lock = -7;
+  CHECK(dg_map_furniture(map, 0, &whole) == DG_OK && dg_map_furniture(map, 0, &shorter) == DG_OK, "%s",
+        dg_last_error(gen));
+  CHECK(shorter.size == offsetof(dg_furniture, lock) && shorter.lock == -7, "size %u, lock %d", shorter.size,
+        shorter.lock);
+  CHECK(shorter.x == whole.x && shorter.y == whole.y && shorter.area == whole.area, "the covered members differ");
+  dg_map_free(map);
 }
 
 /* A map's layers, its picture and its scene stay what they were after
@@ -300,6 +318,7 @@ int main(int argc, char** argv) {
   maps_match_the_catalogue(gen, argv[3]);
   bad_arguments_are_refused(gen);
   steps_end_in_the_map_of_the_seed(gen);
+  a_shorter_record_gets_what_it_covers(gen);
   dg_close(gen);
   a_map_outlives_later_generations(argv[1]);
   a_failed_build_is_an_error_and_the_next_call_works(argv[2]);

@@ -200,6 +200,7 @@ TEST_F(WindowTest, TabOrder) {
                                      form->TabletopLineWalls_CheckBox,
                                      form->TabletopNoise_CheckBox,
                                      form->WriteVtt_CheckBox,
+                                     form->WriteKey_CheckBox,
                                      form->Furniture_CheckBox,
                                      form->PlayerMap_CheckBox,
                                      form->Help_Button,
@@ -255,8 +256,8 @@ TEST_F(WindowTest, ExtrasJoinTheBusySetAndSecretDoorsFollowTheirParent) {
   const auto process_messages = form->state.hooks.process_messages;
   form->state.hooks.process_messages = [&] {
     process_messages();
-    for (QCheckBox* extra : {form->WriteVtt_CheckBox, form->VttSecretDoors_CheckBox, form->Furniture_CheckBox,
-                             form->PlayerMap_CheckBox})
+    for (QCheckBox* extra : {form->WriteVtt_CheckBox, form->VttSecretDoors_CheckBox, form->WriteKey_CheckBox,
+                             form->Furniture_CheckBox, form->PlayerMap_CheckBox})
       if (extra->isEnabled()) enabled_during_run.push_back(extra->objectName().toStdString());
     busy_cursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
   };

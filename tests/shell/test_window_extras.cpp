@@ -1,10 +1,13 @@
 // The window's extras: the " Extras " group in the free column space, the
-// VTT scene beside each export, the furniture option, the label naming the
-// seed of the map on show, and "Generate from seed..." on Ctrl+G.
+// The window's extras: the " Extras " group in the free column space, the
+// VTT scene and the key beside each export, the furniture option, the label
+// naming the seed of the map on show, "Generate from seed..." on Ctrl+G and
+// "Generate dungeon book..." on Ctrl+D.
 #include <QInputDialog>
 #include <QTest>
 #include <filesystem>
 
+#include "Desktop_Shell.h"
 #include "GAME_Level.h"
 #include "GAME_Dice.h"
 #include "Map_View.h"
@@ -23,6 +26,7 @@ TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame
     const char* caption;
   } boxes[] = {{form->WriteVtt_CheckBox, "Also write VTT file"},
                {form->VttSecretDoors_CheckBox, "VTT secret doors"},
+               {form->WriteKey_CheckBox, "Also write key"},
                {form->Furniture_CheckBox, "Furniture"},
                {form->PlayerMap_CheckBox, "Player map"}};
   for (const auto& b : boxes) {
@@ -31,19 +35,21 @@ TEST_F(WindowTest, ExtrasGroupSitsBetweenTheTabletopOptionsAndTheGenerationFrame
     const QRect inside = form->Extras_GroupBox->contentsRect(), box = b.box->geometry();
     EXPECT_TRUE(inside.contains(box)) << b.caption << ": " << box.top() << ".." << box.bottom() << " outside "
                                       << inside.top() << ".." << inside.bottom();
+    EXPECT_GE(box.width(), b.box->sizeHint().width()) << b.caption << " is cut off";
   }
 }
 
-TEST_F(WindowTest, VttSceneBesideTheExportAndFurnitureRedraws) {
+TEST_F(WindowTest, VttSceneAndKeyBesideTheExportAndFurnitureRedraws) {
   press(Qt::Key_F5);
   form->WriteVtt_CheckBox->click();
+  form->WriteKey_CheckBox->click();
   press(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".png"), 1);
-  EXPECT_EQ(count_files(folder + "Dungeon_Maps", ".dd2vtt"), 1);
+  for (const char* extension : {".png", ".dd2vtt", ".html"})
+    EXPECT_EQ(count_files(folder + "Dungeon_Maps", extension), 1) << extension;
   for (const auto& entry : fs::directory_iterator(folder + "Dungeon_Maps")) {
     fs::path twin = entry.path();
-    twin.replace_extension(entry.path().extension() == ".png" ? ".dd2vtt" : ".png");
-    EXPECT_TRUE(fs::exists(twin)) << "the same name for both: " << entry.path();
+    twin.replace_extension(".png");
+    EXPECT_TRUE(fs::exists(twin)) << "the same name for all: " << entry.path();
   }
   form->Furniture_CheckBox->click();
   EXPECT_TRUE(map_options.furniture) << "the picture was drawn again with furniture";
@@ -122,4 +128,33 @@ TEST_F(WindowTest, CtrlGMakesTheMapOfATypedSeedAndCancelOrEscChangesNothing) {
   answer_dialog(asked, "4711");
   press(Qt::Key_G, Qt::ControlModifier);
   EXPECT_TRUE(form->Seed_Label->text().endsWith(", custom settings")) << form->Seed_Label->text().toStdString();
+}
+
+TEST_F(WindowTest, CtrlDWritesTheDungeonBookIntoTheChosenFolder) {
+  std::string asked_folder;
+  form->state.hooks.ask_folder = [&asked_folder](const std::string& caption, const std::string&) {
+    asked_folder = caption;
+    return std::string();
+  };
+  press(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(asked_folder, "Generate dungeon book");
+  EXPECT_FALSE(map_shown()) << "cancelling the folder builds nothing";
+
+  const std::string book = folder + "book";
+  form->state.hooks.ask_folder = [&book](const std::string&, const std::string&) { return book; };
+  std::vector<std::string> opened;
+  set_desktop_opener([&opened](const std::string& item, const std::string&) {
+    opened.push_back(item);
+    return true;
+  });
+  Asked asked;
+  answer_dialog(asked, "11-12");
+  press(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(asked.initial, "1-12") << "every level is offered";
+  for (const char* file : {"/index.html", "/dungeon.json", "/level-11.png", "/level-12.json", "/level-12.dd2vtt", "/level-12-player.png"})
+    EXPECT_TRUE(fs::exists(book + file)) << file;
+  EXPECT_EQ(form->state.status, "DONE!");
+  EXPECT_EQ(form->state.mass_tag, 0);
+  EXPECT_TRUE(form->GenerateDungeon_Button->isEnabled()) << "the busy set is back";
+  EXPECT_EQ(opened, std::vector<std::string>{book + "/index.html"}) << "the book opens in the browser";
 }

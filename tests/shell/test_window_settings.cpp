@@ -14,6 +14,7 @@ TEST_F(WindowTest, ChoicesAndWindowGeometryAreRememberedBetweenRuns) {
   form->TabletopNoise_CheckBox->click();
   form->WriteVtt_CheckBox->click();
   form->VttSecretDoors_CheckBox->click();
+  form->WriteKey_CheckBox->click();
   form->Furniture_CheckBox->click();
   form->ExportSize_RadioGroup->item(4)->click();
   form->Number_UpDown->step(+1);
@@ -29,6 +30,7 @@ TEST_F(WindowTest, ChoicesAndWindowGeometryAreRememberedBetweenRuns) {
   EXPECT_TRUE(form->WriteVtt_CheckBox->isChecked());
   EXPECT_TRUE(form->VttSecretDoors_CheckBox->isChecked());
   EXPECT_TRUE(form->VttSecretDoors_CheckBox->isEnabled());
+  EXPECT_TRUE(form->WriteKey_CheckBox->isChecked());
   EXPECT_TRUE(form->Furniture_CheckBox->isChecked());
   EXPECT_EQ(form->ExportSize_RadioGroup->item_index(), 4);
   EXPECT_EQ(form->Number_UpDown->position(), 30);

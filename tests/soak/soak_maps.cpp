@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Cli_Json.h"
+#include "Map_Json.h"
 #include "GAME_Map.h"
 #include "finished_map.h"
 #include "shipped_data.h"

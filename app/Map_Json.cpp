@@ -1,4 +1,4 @@
-#include "Cli_Json.h"
+#include "Map_Json.h"
 
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "GAME_Map.h"
 #include "GAME_Stuff.h"
 #include "Json_Layout.h"
+#include "Map_Picture.h"
 #include "Range_Check.h"
 
 namespace {
@@ -102,10 +103,11 @@ Json cell_layers() {
   return cells;
 }
 
-Json area_entry(int number) {
+Json area_entry(int number, int picture_number) {
   const AreaRecord& area = areas[number];
   Json entry = Json::object();
   entry["number"] = number;
+  entry["label"] = picture_number != 0 ? Json(picture_number) : Json();
   entry["kind"] = area_kind_names[area.kind];
   entry["template"] =
       area.template_index >= 1 ? Json(text_from_data(area_templates[area.template_index].name.str())) : Json();
@@ -128,13 +130,15 @@ Json area_entry(int number) {
   for (int slot = 1; slot <= 100; ++slot)
     if (area.secret_neighbours[slot] != 0) secret.push_back(area.secret_neighbours[slot]);
   entry["secret_neighbours"] = std::move(secret);
+  entry["arrival"] = area.flags[arrival_flag] != 0;
   return entry;
 }
 
 Json area_list() {
   Json list = Json::array();
+  const std::vector<int> picture_numbers = area_picture_numbers();
   for (int number = 1; number <= areas.highest(); ++number)
-    if (areas[number].kind != 0) list.push_back(area_entry(number));
+    if (areas[number].kind != 0) list.push_back(area_entry(number, picture_numbers[static_cast<size_t>(number)]));
   return list;
 }
 
@@ -162,7 +166,9 @@ Json door_entry(int x, int y) {
           {"state", cell.furniture_state == 1 ? "open" : "closed"},
           {"axis", axis == 1 ? "west-east" : axis == 2 ? "north-south" : "none"},
           {"first_area", first},
-          {"second_area", second}};
+          {"second_area", second},
+          {"lock", int(cell.lock_level)},
+          {"secret_difficulty", int(cell.secret_difficulty)}};
 }
 
 Json door_list() {
@@ -201,6 +207,7 @@ Json furniture_list() {
                       {"identifier", furniture_ids[cell.furniture]},
                       {"state", furniture_state_name(cell)},
                       {"locked", cell.lock_level != 0},
+                      {"lock", int(cell.lock_level)},
                       {"hides_being", cell.hidden_being != 0},
                       {"area", int(cell.area_index)}});
     }
@@ -239,13 +246,14 @@ struct KeepAreas {
 
 }  // namespace
 
-nlohmann::ordered_json map_json(uint32_t seed) {
+nlohmann::ordered_json map_json(uint32_t seed, std::optional<uint32_t> dungeon_seed) {
   const KeepAreas keep;
   update_all_door_states();
-  Json map = object_with_room(13);
+  Json map = object_with_room(14);
   map["format"] = "dungeon-map";
   map["format_version"] = map_json_format_version;
   map["seed"] = seed;
+  map["dungeon_seed"] = dungeon_seed ? Json(*dungeon_seed) : Json();
   map["level"] = current_level.level_index;
   map["map_size"] = map_size;
   map["block_names"] = names_used(block_count, [](const MapCell& c) { return int(c.block); },
@@ -263,4 +271,6 @@ nlohmann::ordered_json map_json(uint32_t seed) {
   return map;
 }
 
-std::string map_json_text(uint32_t seed) { return json_layout_text(map_json(seed)); }
+std::string map_json_text(uint32_t seed, std::optional<uint32_t> dungeon_seed) {
+  return json_layout_text(map_json(seed, dungeon_seed));
+}
