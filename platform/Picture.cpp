@@ -25,6 +25,11 @@ void map_pages_at_once(uint8_t* bytes, size_t length) {
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t first = reinterpret_cast<uintptr_t>(bytes) / page * page;
   const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + length + page - 1) / page * page;
+#if defined(MADV_HUGEPAGE)
+  // Large pages where the system has them: a five-hundred-megabyte picture
+  // is then a few hundred pages to map and to free, not a hundred thousand.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
   madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #else
   (void)bytes;
