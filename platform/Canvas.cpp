@@ -23,19 +23,7 @@ void fill_span(Picture& picture, int y, int x1, int x2, Color color) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, picture.width());
   if (y < 0 || y >= picture.height() || x1 >= x2) return;
-  // Sixteen pixels of the colour, copied a block at a time (long spans of
-  // large pictures are most of their drawing).
-  constexpr size_t block = 48;
-  uint8_t pattern[block];
-  for (size_t i = 0; i < block; i += 3) {
-    pattern[i] = color.r;
-    pattern[i + 1] = color.g;
-    pattern[i + 2] = color.b;
-  }
-  uint8_t* p = picture.row(y) + 3 * x1;
-  size_t left = 3 * static_cast<size_t>(x2 - x1);
-  for (; left >= block; left -= block, p += block) std::memcpy(p, pattern, block);
-  std::memcpy(p, pattern, left);
+  fill_pixels(picture.row(y) + 3 * x1, static_cast<size_t>(x2 - x1), color);
 }
 
 // A one-pixel line along a row or a column (the grids are made of them):

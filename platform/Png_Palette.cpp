@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "Picture.h"
+
 // Pixel i (row y, column x) keeps its RGB bytes at 3 i and gets its index at
 // y (width + 1) + 1 + x, never after the first byte of pixel i + 1, and row
 // y's filter byte goes just before its indices: indexing from the first
@@ -50,13 +52,9 @@ inline uint32_t colour_at(const uint8_t* pixel) {
 // 3-byte colour exactly), to test eight pixels with three comparisons.
 struct EightPixels {
   uint64_t words[3];
-  explicit EightPixels(uint32_t colour) {
+  explicit EightPixels(const uint8_t* pixel) {
     uint8_t bytes[24];
-    for (int i = 0; i < 24; i += 3) {
-      bytes[i] = static_cast<uint8_t>(colour >> 16);
-      bytes[i + 1] = static_cast<uint8_t>(colour >> 8);
-      bytes[i + 2] = static_cast<uint8_t>(colour);
-    }
+    for (int i = 0; i < 24; i += 3) std::memcpy(bytes + i, pixel, 3);
     std::memcpy(words, bytes, sizeof words);
   }
   bool match(const uint8_t* pixels) const {
@@ -66,61 +64,51 @@ struct EightPixels {
   }
 };
 
-// The row whose indices row y repeats: y itself unless its filter is up.
-// Reads the filter bytes of rows already indexed (every row but a last,
-// unfinished one, whose indices stand as they are).
-size_t source_row(const uint8_t* data, size_t width, size_t y, size_t finished_rows) {
-  while (y < finished_rows && data[y * (width + 1)] == filter_up) --y;
-  return y;
+// Calls visit(colour, first, length) for each run of one colour among the
+// count pixels from pixels on, in order, until visit returns false; false
+// then. Each run's pixels are all read before visit is called, the next
+// pixel not yet.
+template <class Visit>
+bool visit_runs(const uint8_t* pixels, size_t count, Visit visit) {
+  for (size_t first = 0; first < count;) {
+    const uint8_t* pixel = pixels + 3 * first;
+    const uint32_t colour = colour_at(pixel);
+    const EightPixels run(pixel);
+    size_t end = first + 1;
+    while (end + 8 <= count && run.match(pixels + 3 * end)) end += 8;
+    while (end < count && colour_at(pixels + 3 * end) == colour) ++end;
+    if (!visit(colour, first, end - first)) return false;
+    first = end;
+  }
+  return true;
 }
 
-// Puts back the RGB bytes of the first `pixels` pixels from their indices.
-void expand_pixels(uint8_t* data, size_t width, size_t pixels, const PngPalette& palette) {
-  const size_t finished_rows = pixels / width;
-  for (size_t y = (pixels + width - 1) / width; y-- > 0;) {
-    const uint8_t* indices = data + source_row(data, width, y, finished_rows) * (width + 1) + 1;
-    uint8_t* row = data + 3 * y * width;
-    for (size_t x = std::min(width, pixels - y * width); x-- > 0;) std::memcpy(row + 3 * x, palette.rgb + 3 * indices[x], 3);
-  }
+// The row whose indices row y repeats: y itself unless its filter is up.
+size_t source_row(const uint8_t* data, size_t width, size_t y) {
+  while (data[y * (width + 1)] == filter_up) --y;
+  return y;
 }
 
 }  // namespace
 
-// Rows equal to the row above get the up filter (all zeros): deflate finds
-// runs of zeros at once, while a repeated row lies beyond the reach of its
-// quick match search. Other rows have no filter, which suits indices.
+// The colours are gathered first, reading only, so a picture of more colours
+// costs one read up to its 257th colour. Rows equal to the row above get the
+// up filter (all zeros): deflate finds runs of zeros at once, while a
+// repeated row lies beyond the reach of its quick match search. Other rows
+// have no filter, which suits indices.
 bool index_rows_in_place(uint8_t* data, int width, int height, PngPalette& palette) {
   const size_t w = static_cast<size_t>(width);
   ColourTable table;
   palette.size = 0;
-  uint32_t last = colour_at(data);
-  uint8_t last_index = static_cast<uint8_t>(table.index_of(last, palette));
-  EightPixels run(last);
-  const uint8_t* pixel = data;
+  const auto gather = [&](uint32_t colour, size_t, size_t) { return table.index_of(colour, palette) >= 0; };
+  if (!visit_runs(data, w * static_cast<size_t>(height), gather)) return false;
   const uint8_t* repeated = nullptr;  // the indices of the last row without a filter
   for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
     uint8_t* indices = data + y * (w + 1) + 1;
-    for (size_t x = 0; x < w;) {
-      if (x + 8 <= w && run.match(pixel)) {
-        std::memset(indices + x, last_index, 8);
-        x += 8;
-        pixel += 24;
-        continue;
-      }
-      const uint32_t colour = colour_at(pixel);
-      if (colour != last) {
-        const int index = table.index_of(colour, palette);
-        if (index < 0) {
-          expand_pixels(data, w, y * w + x, palette);
-          return false;
-        }
-        last = colour;
-        last_index = static_cast<uint8_t>(index);
-        run = EightPixels(colour);
-      }
-      indices[x++] = last_index;
-      pixel += 3;
-    }
+    visit_runs(data + 3 * y * w, w, [&](uint32_t colour, size_t first, size_t length) {
+      std::memset(indices + first, table.index_of(colour, palette), length);
+      return true;
+    });
     // All of row y is read, so its filter byte covers nothing unread.
     const bool repeats = repeated && std::memcmp(indices, repeated, w) == 0;
     indices[-1] = repeats ? filter_up : filter_none;
@@ -132,7 +120,19 @@ bool index_rows_in_place(uint8_t* data, int width, int height, PngPalette& palet
   return true;
 }
 
+// Each row from its source row's indices, a run of one index at a time.
 void expand_indexed_rows_in_place(uint8_t* data, int width, int height, const PngPalette& palette) {
   const size_t w = static_cast<size_t>(width);
-  expand_pixels(data, w, w * static_cast<size_t>(height), palette);
+  for (size_t y = static_cast<size_t>(height); y-- > 0;) {
+    const uint8_t* indices = data + source_row(data, w, y) * (w + 1) + 1;
+    uint8_t* row = data + 3 * y * w;
+    for (size_t end = w; end > 0;) {
+      const uint8_t index = indices[end - 1];
+      size_t first = end - 1;
+      while (first > 0 && indices[first - 1] == index) --first;
+      const uint8_t* rgb = palette.rgb + 3 * index;
+      fill_pixels(row + 3 * first, end - first, Color{rgb[0], rgb[1], rgb[2]});
+      end = first;
+    }
+  }
 }

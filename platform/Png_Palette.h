@@ -20,8 +20,8 @@ struct PngPalette {
 // row a filter byte followed by width 8-bit indices into palette, filtered
 // with up where the row repeats the row above and left as they are
 // otherwise.
-// When the picture has a 257th colour it puts back the pixels it had
-// indexed and returns false; the data is then the picture again.
+// When the picture has a 257th colour it returns false and leaves the data
+// as it was.
 bool index_rows_in_place(uint8_t* data, int width, int height, PngPalette& palette);
 
 // The inverse of index_rows_in_place: the RGB rows again.
