@@ -20,7 +20,9 @@ constexpr uint8_t color_type_rgb = 2, color_type_indexed = 3;
 // and within a percent of its size (level 8 is smaller still but slower
 // than zlib there). Grainy pictures take level 4: a sixth of zlib's time
 // and a tenth smaller; higher levels gain little there at several times
-// the time.
+// the time. Indexed pictures take level 7 too: their rows are mostly runs
+// and repeated rows, and levels 4 to 8 take about the same time on them,
+// level 7 giving the smallest files.
 constexpr int flat_level = 7, grainy_level = 4, indexed_level = 7;
 
 // True when at most one byte in eight of the image data is not zero.
