@@ -13,11 +13,17 @@
 struct PngPalette {
   uint8_t rgb[256 * 3];
   int size = 0;
+  // Bits per index: 1, 2 or 4 when the colours fit, 8 otherwise.
+  int bit_depth = 8;
 };
+
+// The bytes of an indexed row of width pixels, without its filter byte.
+size_t indexed_row_bytes(int width, const PngPalette& palette);
 
 // Turns the RGB rows at data (height rows of width pixels, with room for one
 // more byte per row after them) into indexed PNG image data in place: each
-// row a filter byte followed by width 8-bit indices into palette, filtered
+// row a filter byte followed by its indices into palette, packed at
+// palette.bit_depth bits each (the first pixel in the highest bits), filtered
 // with up where the row repeats the row above and left as they are
 // otherwise.
 // When the picture has a 257th colour it returns false and leaves the data

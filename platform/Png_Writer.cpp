@@ -113,7 +113,8 @@ PngBytes encode(const uint8_t* image_data, size_t length, const ImageFormat& for
   uint8_t* header = out + sizeof signature;
   put_u32(header + 8, static_cast<uint32_t>(format.width));
   put_u32(header + 12, static_cast<uint32_t>(format.height));
-  const uint8_t rest[5] = {8, format.palette ? color_type_indexed : color_type_rgb, 0, 0, 0};
+  const uint8_t bit_depth = static_cast<uint8_t>(format.palette ? format.palette->bit_depth : 8);
+  const uint8_t rest[5] = {bit_depth, format.palette ? color_type_indexed : color_type_rgb, 0, 0, 0};
   std::memcpy(header + 16, rest, sizeof rest);
   close_chunk(header, "IHDR", 13);
   if (format.palette) {
@@ -156,7 +157,7 @@ PngBytes encode_in_place(Picture& picture, bool keep) {
       picture.end_row_room();
     }
   } restore{picture, data, indexed ? &palette : nullptr, keep};
-  const size_t row_length = indexed ? static_cast<size_t>(width) : row_bytes;
+  const size_t row_length = indexed ? indexed_row_bytes(width, palette) : row_bytes;
   return encode(data, static_cast<size_t>(height) * (row_length + 1), ImageFormat{width, height, restore.palette});
 }
 

@@ -247,31 +247,32 @@ std::string chunk_data(const std::string& png, const char* type) {
 
 // Pictures of at most 256 colours are written with a palette of their
 // colours in the order they first appear (so one picture always gives the
-// same file); a 257th colour anywhere, even in the last pixel, gives an RGB
-// file. Either way the file decodes to the pixels and the picture is put back.
+// same file), packed to 1, 2 or 4 bits per pixel when the colours fit; a
+// 257th colour anywhere, even in the last pixel, gives an RGB file. Either
+// way the file decodes to the pixels and the picture is put back.
 TEST(PngPalettes, AtMost256ColoursAreIndexedInOrderOfAppearance) {
-  // 64 x 32 pixels of 256 colours, each row repeated once below it.
-  const auto colour = [](int x, int y) {
-    const int k = ((y / 2) * 64 + x) % 256;
-    return Color{uint8_t(k), uint8_t(255 - k), uint8_t(k * 7)};
-  };
   const Color new_colour{1, 1, 1};
   const struct {
     const char* name;
-    Color (*pixel)(int x, int y, Color (*colour)(int, int), Color extra);
-    bool indexed;
+    int width, colours;  // colour k = (row pair * width + x) % colours: each row repeated once below it
+    int new_x, new_y;    // where new_colour stands, if anywhere
+    int colour_type, bit_depth;
   } cases[] = {
-      {"one colour", [](int, int, Color (*)(int, int), Color) { return Color{90, 60, 30}; }, true},
-      {"256 colours", [](int x, int y, Color (*c)(int, int), Color) { return c(x, y); }, true},
-      {"257th in the last pixel", [](int x, int y, Color (*c)(int, int), Color extra) { return x == 63 && y == 31 ? extra : c(x, y); }, false},
-      {"257th after repeated rows", [](int x, int y, Color (*c)(int, int), Color extra) { return x == 10 && y == 21 ? extra : c(x, y); }, false},
+      {"one colour", 64, 1, -1, -1, PNG_COLOR_TYPE_PALETTE, 1},
+      {"three colours, rows not a whole byte", 13, 3, -1, -1, PNG_COLOR_TYPE_PALETTE, 2},
+      {"sixteen colours", 7, 16, -1, -1, PNG_COLOR_TYPE_PALETTE, 4},
+      {"seventeen colours", 64, 17, -1, -1, PNG_COLOR_TYPE_PALETTE, 8},
+      {"256 colours", 64, 256, -1, -1, PNG_COLOR_TYPE_PALETTE, 8},
+      {"257th in the last pixel", 64, 256, 63, 31, PNG_COLOR_TYPE_RGB, 8},
+      {"257th after repeated rows", 64, 256, 10, 21, PNG_COLOR_TYPE_RGB, 8},
   };
   for (const auto& c : cases) {
-    Picture picture(64, 32);
+    Picture picture(c.width, 32);
     std::vector<Color> first_seen;
     for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const Color pixel = c.pixel(x, y, colour, new_colour);
+      for (int x = 0; x < c.width; ++x) {
+        const int k = ((y / 2) * c.width + x) % c.colours;
+        const Color pixel = x == c.new_x && y == c.new_y ? new_colour : Color{uint8_t(k), uint8_t(255 - k), uint8_t(k * 7)};
         picture.set_pixel(x, y, pixel);
         if (std::find(first_seen.begin(), first_seen.end(), pixel) == first_seen.end()) first_seen.push_back(pixel);
       }
@@ -281,9 +282,10 @@ TEST(PngPalettes, AtMost256ColoursAreIndexedInOrderOfAppearance) {
     EXPECT_EQ(decode_png_rows(png), pixels) << c.name;
     EXPECT_EQ(std::string(png_bytes(picture).view()), png) << c.name << ": the same picture, other bytes";
     ASSERT_GT(png.size(), 26u);
-    EXPECT_EQ(png[25], c.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB) << c.name;
+    EXPECT_EQ(png[24], c.bit_depth) << c.name;
+    EXPECT_EQ(png[25], c.colour_type) << c.name;
     std::string palette;
-    if (c.indexed)
+    if (c.colour_type == PNG_COLOR_TYPE_PALETTE)
       for (const Color& seen : first_seen) palette += {char(seen.r), char(seen.g), char(seen.b)};
     EXPECT_EQ(chunk_data(png, "PLTE"), palette) << c.name;
   }
