@@ -237,6 +237,7 @@ class Level:
             _check(lib.dg_map_layer(self._map, layer, ffi.from_buffer(plane), plane.nbytes, 0))
         self._show_layers()
         self._records: dict = {}
+        self._plain: dict = {}  # records as plain tuples, not yet made, after a pickle
 
     def _show_layers(self) -> None:
         """Sets the layer attributes: read-only views of the planes."""
@@ -266,7 +267,9 @@ class Level:
         """The records of kind, read from the C map in one call; make turns
         the tuples of their C members (as _layout gives them) into records."""
         records = self._records.get(kind)
-        if records is None:
+        if records is None and kind in self._plain:
+            records = self._records[kind] = _FROM_PLAIN[kind](self._plain.pop(kind))
+        elif records is None:
             code, place, array, layout = _RECORD_KINDS[kind]
             count = self._counts[place]
             read = ffi.new(array, count)
@@ -349,27 +352,30 @@ class Level:
         return scene
 
     # A pickled level carries its layers and its records, the records as
-    # plain tuples (named tuples pickle through a Python call each); its C
-    # map is built again from the seed when a picture or the JSON is asked
-    # of it.
+    # plain tuples (named tuples pickle and unpickle through a Python call
+    # each), made into records again when first asked for; its C map is
+    # built again from the seed when a picture or the JSON is asked of it.
     def __getstate__(self) -> dict:
-        areas, doors, portals, furniture = self.areas, self.doors, self.portals, self.furniture
+        records = {"area": self.areas, "door": self.doors, "portal": self.portals, "furniture": self.furniture}
         state = {name: value for name, value in self.__dict__.items() if name not in _LAYERS}
-        state["_map"] = None
-        state["_records"] = {
-            "area": tuple([(*area[:9], tuple(map(tuple, area.neighbours)), area.secret_neighbours) for area in areas]),
-            "door": tuple(map(tuple, doors)), "portal": tuple(map(tuple, portals)),
-            "furniture": tuple(map(tuple, furniture))}
+        state.update(_map=None, _records={}, _plain={kind: _TO_PLAIN[kind](made) for kind, made in records.items()})
         return state
 
     def __setstate__(self, state: dict) -> None:
-        plain = state.pop("_records")
         self.__dict__.update(state)
         self._show_layers()
-        self._records = {
-            "area": tuple([_area((*area[:9], tuple(map(_neighbour, area[9])), area[10])) for area in plain["area"]]),
-            "door": tuple(map(_door, plain["door"])), "portal": tuple(map(_portal, plain["portal"])),
-            "furniture": tuple(map(_furniture, plain["furniture"]))}
+
+
+# Records to plain tuples and back.
+_TO_PLAIN = {
+    "area": lambda areas: tuple([(*area[:9], tuple(map(tuple, area.neighbours)), area.secret_neighbours)
+                                 for area in areas]),
+    "door": lambda doors: tuple(map(tuple, doors)), "portal": lambda portals: tuple(map(tuple, portals)),
+    "furniture": lambda furniture: tuple(map(tuple, furniture))}
+_FROM_PLAIN = {
+    "area": lambda areas: tuple([_area((*area[:9], tuple(map(_neighbour, area[9])), area[10])) for area in areas]),
+    "door": lambda doors: tuple(map(_door, doors)), "portal": lambda portals: tuple(map(_portal, portals)),
+    "furniture": lambda furniture: tuple(map(_furniture, furniture))}
 
 
 def generate(seed: int, level: int = 0, **options: Any) -> Level:

@@ -120,4 +120,8 @@ def test_generate_many_gives_the_levels_of_one_by_one_calls():
         assert made.areas == alone.areas and made.furniture == alone.furniture
     # A level from another process draws its pictures after building itself again.
     assert pooled[0].to_png(size=128) == dungen.generate(3, grid=False).to_png(size=128)
-    assert pickle.loads(pickle.dumps(pooled[1])).to_json() == dungen.generate(1).to_json()
+    # A level pickled again keeps its records and read-only layers.
+    again, alone = pickle.loads(pickle.dumps(pooled[1])), dungen.generate(1)
+    assert again.to_json() == alone.to_json() and not again.door_state.flags.writeable
+    assert (again.areas, again.doors, again.portals, again.furniture) == (
+        alone.areas, alone.doors, alone.portals, alone.furniture)
