@@ -110,10 +110,13 @@ BENCHMARK(BM_WritePng)
     ->Args({1920, 1})
     ->Unit(benchmark::kMillisecond);
 
-// The map picture at size with or without grain, as the PNG writer gets it.
-void draw_sample_picture(Picture& target, int size, bool grain) {
+// The map picture at size with or without grain, the game master's or the
+// player's (without area numbers: a handful of colours, so the PNG writer
+// indexes it), as the PNG writer gets it.
+void draw_sample_picture(Picture& target, int size, bool grain, bool player) {
   build_sample_map();
   set_options(grain);
+  map_options.player_map = player;
   rand_seed = 1;
   target.set_size(size, size);
   draw_cell_raster();
@@ -124,17 +127,17 @@ void draw_sample_picture(Picture& target, int size, bool grain) {
 // libdeflate), with the bytes of the file.
 void BM_PngCompression(benchmark::State& state) {
   Picture target;
-  draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0);
+  draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
   size_t bytes = 0;
   for (auto _ : state) bytes = png_bytes(target).size;
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
-// The same rows filtered the same way and compressed as the PNG library
-// does it, with zlib's default level: the figure to beat.
+// The picture's RGB rows filtered as the PNG library filters them and
+// compressed as it does, with zlib's default level: the figure to beat.
 void BM_ZlibDefaultLevel(benchmark::State& state) {
   Picture target;
-  draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0);
+  draw_sample_picture(target, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
   const size_t row_bytes = 3 * static_cast<size_t>(target.width());
   std::vector<uint8_t> data(target.height() * (row_bytes + 1)), zeros(row_bytes, 0);
   std::vector<uint8_t> out(compressBound(static_cast<uLong>(data.size())));
@@ -160,14 +163,16 @@ void BM_ZlibDefaultLevel(benchmark::State& state) {
   state.counters["compressed_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PngCompression)
-    ->ArgNames({"size", "grain"})
-    ->Args({1920, 0})
-    ->Args({1920, 1})
+    ->ArgNames({"size", "grain", "player"})
+    ->Args({1920, 0, 0})
+    ->Args({1920, 1, 0})
+    ->Args({1920, 0, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDefaultLevel)
-    ->ArgNames({"size", "grain"})
-    ->Args({1920, 0})
-    ->Args({1920, 1})
+    ->ArgNames({"size", "grain", "player"})
+    ->Args({1920, 0, 0})
+    ->Args({1920, 1, 0})
+    ->Args({1920, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The tabletop scene of the sample level, whose areas fill the whole map:

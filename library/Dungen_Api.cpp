@@ -265,16 +265,21 @@ int dg_map_info_get(const dg_map* map, dg_map_info* info) {
 }
 
 int dg_map_layer(const dg_map* map, dg_layer layer, uint8_t* out, size_t len, size_t row_stride) {
+  // A C caller may pass any int as the enum; read it as the int it is, since
+  // a C++ enum without a fixed type must not hold values outside its range.
+  int32_t layer_number;
+  static_assert(sizeof layer_number == sizeof layer);
+  std::memcpy(&layer_number, &layer, sizeof layer_number);
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
-    require(layer >= DG_LAYER_BLOCK && layer <= DG_LAYER_DOOR, "no such layer");
+    require(layer_number >= DG_LAYER_BLOCK && layer_number <= DG_LAYER_DOOR, "no such layer");
     const size_t side = static_cast<size_t>(map->side);
     const size_t stride = row_stride == 0 ? side : row_stride;
     require(stride >= side, "the row stride is smaller than the map's width");
     const size_t needed = (side - 1) * stride + side;
     if (len < needed)
       throw BufferError(format_text("the layer needs %zu bytes, the buffer holds %zu", needed, len));
-    const uint8_t* cells = map->layers[static_cast<size_t>(layer)].data();
+    const uint8_t* cells = map->layers[static_cast<size_t>(layer_number)].data();
     for (size_t y = 0; y < side; ++y) std::memcpy(out + y * stride, cells + y * side, side);
     return DG_OK;
   });

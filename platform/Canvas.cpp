@@ -23,12 +23,7 @@ void fill_span(Picture& picture, int y, int x1, int x2, Color color) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, picture.width());
   if (y < 0 || y >= picture.height() || x1 >= x2) return;
-  uint8_t* p = picture.row(y) + 3 * x1;
-  for (int x = x1; x < x2; ++x, p += 3) {
-    p[0] = color.r;
-    p[1] = color.g;
-    p[2] = color.b;
-  }
+  fill_pixels(picture.row(y) + 3 * x1, static_cast<size_t>(x2 - x1), color);
 }
 
 // A one-pixel line along a row or a column (the grids are made of them):

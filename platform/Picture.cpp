@@ -5,11 +5,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 
 std::ostream& operator<<(std::ostream& out, Color color) {
   return out << "RGB(" << int(color.r) << "," << int(color.g) << "," << int(color.b) << ")";
+}
+
+void fill_pixels(uint8_t* at, size_t count, Color color) {
+  constexpr size_t block = 48;  // sixteen pixels
+  uint8_t pattern[block];
+  for (size_t i = 0; i < block; i += 3) {
+    pattern[i] = color.r;
+    pattern[i + 1] = color.g;
+    pattern[i + 2] = color.b;
+  }
+  size_t left = 3 * count;
+  for (; left >= block; left -= block, at += block) std::memcpy(at, pattern, block);
+  std::memcpy(at, pattern, left);
 }
 
 Picture::Picture(int width, int height) { set_size(width, height); }
@@ -25,6 +39,11 @@ void map_pages_at_once(uint8_t* bytes, size_t length) {
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t first = reinterpret_cast<uintptr_t>(bytes) / page * page;
   const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + length + page - 1) / page * page;
+#if defined(MADV_HUGEPAGE)
+  // Large pages where the system has them: a five-hundred-megabyte picture
+  // is then a few hundred pages to map and to free, not a hundred thousand.
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
   madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #else
   (void)bytes;
@@ -73,13 +92,7 @@ void Picture::release() {
   std::vector<uint8_t>().swap(pixels_);
 }
 
-void Picture::fill(Color color) {
-  for (size_t i = 0; i < pixels_.size(); i += 3) {
-    pixels_[i] = color.r;
-    pixels_[i + 1] = color.g;
-    pixels_[i + 2] = color.b;
-  }
-}
+void Picture::fill(Color color) { fill_pixels(pixels_.data(), pixels_.size() / 3, color); }
 
 uint8_t* Picture::row(int y) {
   if (y < 0 || y >= height_) throw std::out_of_range("picture row outside the picture");

@@ -16,6 +16,10 @@ struct Color {
 // Writes "RGB(r,g,b)".
 std::ostream& operator<<(std::ostream& out, Color color);
 
+// Writes count pixels of color as R, G, B bytes from at on, a block of
+// pixels at a time (long spans are most of a large picture's drawing).
+void fill_pixels(uint8_t* at, size_t count, Color color);
+
 struct Pen {
   Color color;
   int width = 1;

@@ -8,19 +8,22 @@
 #include <vector>
 
 #include "Png_Filter.h"
+#include "Png_Palette.h"
 
 namespace {
 
 constexpr size_t bytes_per_pixel = 3;
 constexpr uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-constexpr uint8_t color_type_rgb = 2;
+constexpr uint8_t color_type_rgb = 2, color_type_indexed = 3;
 // libdeflate's level by the picture. Flat maps (filtered, mostly zero
 // bytes) take level 7: about two thirds of the time of zlib's default level
 // and within a percent of its size (level 8 is smaller still but slower
 // than zlib there). Grainy pictures take level 4: a sixth of zlib's time
 // and a tenth smaller; higher levels gain little there at several times
-// the time.
-constexpr int flat_level = 7, grainy_level = 4;
+// the time. Indexed pictures take level 7 too: their rows are mostly runs
+// and repeated rows, and levels 4 to 8 take about the same time on them,
+// level 7 giving the smallest files.
+constexpr int flat_level = 7, grainy_level = 4, indexed_level = 7;
 
 // True when at most one byte in eight of the image data is not zero.
 bool is_flat(const uint8_t* data, size_t length) {
@@ -85,56 +88,77 @@ struct Compressor {
   libdeflate_compressor* c;
 };
 
-// The whole file around the compressed image data: signature, header, one
-// IDAT chunk, IEND. The buffer is allocated for the worst case but only the
-// pages written are ever touched.
-PngBytes encode(const uint8_t* image_data, size_t length, int width, int height) {
-  const Compressor compressor(is_flat(image_data, length) ? flat_level : grainy_level);
+// What the header says of the image data, and the palette of an indexed one.
+struct ImageFormat {
+  int width, height;
+  const PngPalette* palette;  // null for RGB
+};
+
+// The whole file around the compressed image data: signature, header, the
+// palette of an indexed picture, one IDAT chunk, IEND. The buffer is
+// allocated for the worst case but only the pages written are ever touched.
+PngBytes encode(const uint8_t* image_data, size_t length, const ImageFormat& format) {
+  const int level = format.palette ? indexed_level : is_flat(image_data, length) ? flat_level : grainy_level;
+  const Compressor compressor(level);
   if (!compressor.c) throw PngEncodeError("libdeflate could not start");
   const size_t bound = libdeflate_zlib_compress_bound(compressor.c, length);
-  constexpr size_t header_end = sizeof signature + 25, data_start = header_end + 8, trailer = 4 + 12;
+  const size_t palette_bytes = format.palette ? 3 * static_cast<size_t>(format.palette->size) : 0;
+  const size_t header_end = sizeof signature + 25, palette_end = header_end + (format.palette ? 12 + palette_bytes : 0),
+               data_start = palette_end + 8, trailer = 4 + 12;
   if (bound > largest_chunk) throw PngEncodeError("the picture is too large");
   PngBytes png;
   png.data.reset(new uint8_t[data_start + bound + trailer]);
   uint8_t* out = png.data.get();
   std::memcpy(out, signature, sizeof signature);
   uint8_t* header = out + sizeof signature;
-  put_u32(header + 8, static_cast<uint32_t>(width));
-  put_u32(header + 12, static_cast<uint32_t>(height));
-  const uint8_t rest[5] = {8, color_type_rgb, 0, 0, 0};
+  put_u32(header + 8, static_cast<uint32_t>(format.width));
+  put_u32(header + 12, static_cast<uint32_t>(format.height));
+  const uint8_t bit_depth = static_cast<uint8_t>(format.palette ? format.palette->bit_depth : 8);
+  const uint8_t rest[5] = {bit_depth, format.palette ? color_type_indexed : color_type_rgb, 0, 0, 0};
   std::memcpy(header + 16, rest, sizeof rest);
   close_chunk(header, "IHDR", 13);
+  if (format.palette) {
+    std::memcpy(out + header_end + 8, format.palette->rgb, palette_bytes);
+    close_chunk(out + header_end, "PLTE", palette_bytes);
+  }
   const size_t compressed = libdeflate_zlib_compress(compressor.c, image_data, length, out + data_start, bound);
   if (compressed == 0) throw PngEncodeError("libdeflate failed to compress the picture");
-  uint8_t* end = close_chunk(out + header_end, "IDAT", compressed);
+  uint8_t* end = close_chunk(out + palette_end, "IDAT", compressed);
   end = close_chunk(end, "IEND", 0);
   png.size = static_cast<size_t>(end - out);
   return png;
 }
 
+// The image data is indexed when the picture has at most 256 colours, RGB
+// with filtered rows otherwise.
 PngBytes encode_in_place(Picture& picture, bool keep) {
   if (picture.width() <= 0 || picture.height() <= 0) throw PngEncodeError("the picture is empty");
-  const size_t row_bytes = bytes_per_pixel * static_cast<size_t>(picture.width());
-  const int height = picture.height();
+  const int width = picture.width(), height = picture.height();
+  const size_t row_bytes = bytes_per_pixel * static_cast<size_t>(width);
   uint8_t* data = picture.with_row_room();
-  filter_rows_in_place(data, row_bytes, height);
+  PngPalette palette;
+  const bool indexed = index_rows_in_place(data, width, height, palette);
+  if (!indexed) filter_rows_in_place(data, row_bytes, height);
   // The rows are put back however the encoding ends.
   struct Restore {
     Picture& picture;
     uint8_t* data;
-    size_t row_bytes;
-    int height;
+    const PngPalette* palette;
     bool keep;
     ~Restore() {
-      if (keep) {
-        unfilter_rows_in_place(data, row_bytes, height);
-        picture.end_row_room();
-      } else {
+      if (!keep) {
         picture.release();
+        return;
       }
+      if (palette)
+        expand_indexed_rows_in_place(data, picture.width(), picture.height(), *palette);
+      else
+        unfilter_rows_in_place(data, bytes_per_pixel * static_cast<size_t>(picture.width()), picture.height());
+      picture.end_row_room();
     }
-  } restore{picture, data, row_bytes, height, keep};
-  return encode(data, static_cast<size_t>(height) * (row_bytes + 1), picture.width(), height);
+  } restore{picture, data, indexed ? &palette : nullptr, keep};
+  const size_t row_length = indexed ? indexed_row_bytes(width, palette) : row_bytes;
+  return encode(data, static_cast<size_t>(height) * (row_length + 1), ImageFormat{width, height, restore.palette});
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Writes a picture as a PNG file: 8 bits per channel RGB, no alpha, not
-// interlaced. Every row gets the filter the PNG library would choose for it
-// (Png_Filter.h); the image data is compressed with libdeflate, several
+// Writes a picture as a PNG file, no alpha, not interlaced. A picture of at
+// most 256 colours (a map without grain or area numbers) is written with a
+// palette, one index byte per pixel (Png_Palette.h); any other is 8 bits per
+// channel RGB, every row with the filter the PNG library would choose for
+// it (Png_Filter.h). The image data is compressed with libdeflate, several
 // times faster than zlib's default level on grain and faster on flat maps,
-// and stored in one IDAT chunk. The rows are filtered in the picture's own
+// and stored in one IDAT chunk. The image data is made in the picture's own
 // storage, so writing a picture takes about its size again only in
 // compressed bytes.
 #pragma once

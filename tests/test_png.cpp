@@ -30,7 +30,7 @@ struct PngFile {
   bool ok = false;
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0, color_type = 0, interlace = 0;
-  std::vector<uint8_t> rows;  // as stored, three bytes per pixel for RGB
+  std::vector<uint8_t> rows;  // three bytes per pixel, a palette's colours looked up
 };
 
 PngFile read_png(const std::string& path) {
@@ -49,6 +49,8 @@ PngFile read_png(const std::string& path) {
   png_read_info(png, info);
   png_get_IHDR(png, info, &result.width, &result.height, &result.bit_depth, &result.color_type,
                &result.interlace, nullptr, nullptr);
+  if (result.color_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  png_read_update_info(png, info);
   const size_t row_bytes = png_get_rowbytes(png, info);
   result.rows.resize(row_bytes * result.height);
   for (png_uint_32 y = 0; y < result.height; ++y) png_read_row(png, result.rows.data() + y * row_bytes, nullptr);
@@ -75,7 +77,7 @@ class PngTest : public ::testing::Test {
 };
 
 TEST_F(PngTest, WrittenFileReadsBackByteForByte) {
-  Picture picture(37, 5);  // an odd width: rows without padding
+  Picture picture(37, 5);  // an odd width: rows without padding; 185 colours at most
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 37; ++x)
       picture.set_pixel(x, y, Color{uint8_t(x * 7), uint8_t(y * 50), uint8_t((x * y) % 256)});
@@ -85,7 +87,7 @@ TEST_F(PngTest, WrittenFileReadsBackByteForByte) {
   EXPECT_EQ(file.width, 37u);
   EXPECT_EQ(file.height, 5u);
   EXPECT_EQ(file.bit_depth, 8);
-  EXPECT_EQ(file.color_type, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(file.color_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(file.interlace, PNG_INTERLACE_NONE);
   EXPECT_EQ(file.rows, picture.bytes());
   EXPECT_FALSE(fs::exists(path("p.png.tmp")));
@@ -225,4 +227,66 @@ TEST(PngFilters, FilesDecodeToThePicturesPixelsForEveryKindOfRow) {
   EXPECT_EQ(decode_png_rows(std::string(png_bytes_releasing(picture).view())), pixels);
   EXPECT_EQ(picture.width(), 0);
   EXPECT_TRUE(picture.bytes().empty());
+}
+
+namespace {
+
+// The data of the first chunk of the given type in a PNG file's bytes; empty
+// when there is none.
+std::string chunk_data(const std::string& png, const char* type) {
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[at + i])); };
+    const size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (png.compare(at + 4, 4, type) == 0) return png.substr(at + 8, length);
+    at += 12 + length;
+  }
+  return {};
+}
+
+}  // namespace
+
+// Pictures of at most 256 colours are written with a palette of their
+// colours in the order they first appear (so one picture always gives the
+// same file), packed to 1, 2 or 4 bits per pixel when the colours fit; a
+// 257th colour anywhere, even in the last pixel, gives an RGB file. Either
+// way the file decodes to the pixels and the picture is put back.
+TEST(PngPalettes, AtMost256ColoursAreIndexedInOrderOfAppearance) {
+  const Color new_colour{1, 1, 1};
+  const struct {
+    const char* name;
+    int width, colours;  // colour k = (row pair * width + x) % colours: each row repeated once below it
+    int new_x, new_y;    // where new_colour stands, if anywhere
+    int colour_type, bit_depth;
+  } cases[] = {
+      {"one colour", 64, 1, -1, -1, PNG_COLOR_TYPE_PALETTE, 1},
+      {"three colours, rows not a whole byte", 13, 3, -1, -1, PNG_COLOR_TYPE_PALETTE, 2},
+      {"sixteen colours", 7, 16, -1, -1, PNG_COLOR_TYPE_PALETTE, 4},
+      {"seventeen colours", 64, 17, -1, -1, PNG_COLOR_TYPE_PALETTE, 8},
+      {"256 colours", 64, 256, -1, -1, PNG_COLOR_TYPE_PALETTE, 8},
+      {"257th in the last pixel", 64, 256, 63, 31, PNG_COLOR_TYPE_RGB, 8},
+      {"257th after repeated rows", 64, 256, 10, 21, PNG_COLOR_TYPE_RGB, 8},
+  };
+  for (const auto& c : cases) {
+    Picture picture(c.width, 32);
+    std::vector<Color> first_seen;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const int k = ((y / 2) * c.width + x) % c.colours;
+        const Color pixel = x == c.new_x && y == c.new_y ? new_colour : Color{uint8_t(k), uint8_t(255 - k), uint8_t(k * 7)};
+        picture.set_pixel(x, y, pixel);
+        if (std::find(first_seen.begin(), first_seen.end(), pixel) == first_seen.end()) first_seen.push_back(pixel);
+      }
+    const std::vector<uint8_t> pixels = picture.bytes();
+    const std::string png(png_bytes(picture).view());
+    EXPECT_EQ(picture.bytes(), pixels) << c.name << ": the picture was not put back";
+    EXPECT_EQ(decode_png_rows(png), pixels) << c.name;
+    EXPECT_EQ(std::string(png_bytes(picture).view()), png) << c.name << ": the same picture, other bytes";
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], c.bit_depth) << c.name;
+    EXPECT_EQ(png[25], c.colour_type) << c.name;
+    std::string palette;
+    if (c.colour_type == PNG_COLOR_TYPE_PALETTE)
+      for (const Color& seen : first_seen) palette += {char(seen.r), char(seen.g), char(seen.b)};
+    EXPECT_EQ(chunk_data(png, "PLTE"), palette) << c.name;
+  }
 }

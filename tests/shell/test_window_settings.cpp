@@ -43,14 +43,16 @@ TEST_F(WindowTest, ChoicesAndWindowGeometryAreRememberedBetweenRuns) {
 
 TEST_F(WindowTest, GarbageSettingsFileGivesTheDefaults) {
   const WindowState defaults;
-  const char* const garbage[] = {
-      "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[[[[=\n",
-      "[choices]\nstyle=Plaid\ngrid=maybe\nexport_size=17\nmass_count=-30\n[window]\ngeometry=@ByteArray(xyz)\n",
-      "[choices\nstyle\n=\n\n[[window]]]\ngeometry=@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0)\n"};
-  for (const char* text : garbage) {
+  // std::string literals keep the bytes after an embedded NUL.
+  using namespace std::string_literals;
+  const std::string garbage[] = {
+      "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[[[[=\n"s,
+      "[choices]\nstyle=Plaid\ngrid=maybe\nexport_size=17\nmass_count=-30\n[window]\ngeometry=@ByteArray(xyz)\n"s,
+      "[choices\nstyle\n=\n\n[[window]]]\ngeometry=@ByteArray(\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0)\n"s};
+  for (const std::string& text : garbage) {
     form->close();
     fs::create_directories(fs::path(remembered_file()).parent_path());
-    std::ofstream(remembered_file(), std::ios::binary) << std::string(text, std::char_traits<char>::length(text) + 16);
+    std::ofstream(remembered_file(), std::ios::binary) << text;
     restart_form();
     EXPECT_EQ(form->Style_RadioGroup->item_index(), defaults.options.style);
     EXPECT_TRUE(form->Grid_CheckBox->isChecked());
