@@ -124,6 +124,17 @@ PictureOptions picture_options(const dg_options* given) {
   return result;
 }
 
+// The number a C caller passed as an enum. A C caller may pass any int, and
+// a C++ enum without a fixed type must not hold values outside its range,
+// so the value is read as the int it is.
+template <class Enum>
+int32_t number_of(Enum value) {
+  int32_t number;
+  static_assert(sizeof number == sizeof value);
+  std::memcpy(&number, &value, sizeof number);
+  return number;
+}
+
 // Whose errors a map's calls report: its generator's.
 GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
 
@@ -265,11 +276,7 @@ int dg_map_info_get(const dg_map* map, dg_map_info* info) {
 }
 
 int dg_map_layer(const dg_map* map, dg_layer layer, uint8_t* out, size_t len, size_t row_stride) {
-  // A C caller may pass any int as the enum; read it as the int it is, since
-  // a C++ enum without a fixed type must not hold values outside its range.
-  int32_t layer_number;
-  static_assert(sizeof layer_number == sizeof layer);
-  std::memcpy(&layer_number, &layer, sizeof layer_number);
+  const int32_t layer_number = number_of(layer);
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
     require(layer_number >= DG_LAYER_BLOCK && layer_number <= DG_LAYER_DOOR, "no such layer");
@@ -302,9 +309,10 @@ int dg_map_furniture(const dg_map* map, int index, dg_furniture* out) {
 }
 
 int dg_map_records(const dg_map* map, dg_record_kind kind, int first, int count, void* out, size_t record_size) {
+  const int32_t kind_number = number_of(kind);
   return guarded(data_of(map), [&] {
     require(map != nullptr, "the map is NULL");
-    switch (kind) {
+    switch (kind_number) {
       case DG_RECORD_AREA: return give_records(map->areas, first, count, out, record_size);
       case DG_RECORD_DOOR: return give_records(map->doors, first, count, out, record_size);
       case DG_RECORD_PORTAL: return give_records(map->portals, first, count, out, record_size);
