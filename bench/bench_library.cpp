@@ -1,6 +1,7 @@
 // The C library natively: one level through dg_generate with every layer
-// and record read out, the window's random level choice, cycling through
-// 50 fixed seeds. bench_library.py sets the Python module beside it.
+// and record read out, the window's random level choice, two passes through
+// the seeds 1..50, after the game data is loaded and one level built.
+// bench_library.py sets the Python module beside it on the same levels.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,16 +31,22 @@ void read_level(const dg_map* map) {
   benchmark::DoNotOptimize(&furniture);
 }
 
+constexpr uint32_t seed_count = 50;
+
 void BM_LevelNative(benchmark::State& state) {
   dg_generator* generator = nullptr;
-  if (dg_open(BENCH_PROGRAM_FOLDER, &generator) != DG_OK) {
-    state.SkipWithError(dg_last_error(nullptr));
+  dg_map* warm = nullptr;
+  if (dg_open(BENCH_PROGRAM_FOLDER, &generator) != DG_OK ||
+      dg_generate(generator, seed_count, 0, nullptr, &warm) != DG_OK) {
+    state.SkipWithError(dg_last_error(generator));
+    dg_close(generator);
     return;
   }
+  dg_map_free(warm);
   uint32_t seed = 0;
   for (auto _ : state) {
     dg_map* map = nullptr;
-    if (dg_generate(generator, 1 + seed++ % 50, 0, nullptr, &map) != DG_OK) {
+    if (dg_generate(generator, 1 + seed++ % seed_count, 0, nullptr, &map) != DG_OK) {
       state.SkipWithError(dg_last_error(generator));
       break;
     }
@@ -48,7 +55,7 @@ void BM_LevelNative(benchmark::State& state) {
   }
   dg_close(generator);
 }
-BENCHMARK(BM_LevelNative)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LevelNative)->Unit(benchmark::kMillisecond)->Iterations(2 * seed_count);
 
 }  // namespace
 

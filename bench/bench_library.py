@@ -4,11 +4,21 @@ one and two processes.
 
     PYTHONPATH=build/python bench/bench_library.py [BUILD]
 
-A level through Python (dungen.generate with every record read) is timed on
-the seeds and level choice that build/bench/bench_library times natively;
-the ratio should be at most 1.15. generate_many's throughput on 2 processes
-should be at least 1.7 times its throughput on 1."""
+A level through Python (dungen.generate with every layer and record read)
+is timed on the seeds and level choice that build/bench/bench_library's
+BM_LevelNative times natively (seeds 1..50 twice, the window's level
+choice, the game data loaded and one level built beforehand), both as CPU
+time of the process. The two are measured in alternating rounds and the
+smallest round of each is compared: the ratio should be at most 1.15.
+
+generate_many's throughput (levels per second of wall time) on 2 processes
+should be at least 1.7 times its throughput on 1. Two processes can only
+show that on two otherwise idle cores, so the same rounds time a plain
+computation on 1 and 2 processes: what the machine gave to a second
+process. The load average is printed beside the figures."""
 import json
+import multiprocessing
+import os
 import subprocess
 import sys
 import time
@@ -16,44 +26,80 @@ from pathlib import Path
 
 import dungen
 
+SEEDS = range(1, 51)  # BM_LevelNative's seeds
+PASSES = 2  # BM_LevelNative's iterations are PASSES times the seeds
+ROUNDS = 5
 
-def python_level_seconds(rounds: int = 3) -> float:
-    """The smallest of rounds mean times of a level over seeds 1..50."""
-    dungen.generate(1)  # the game data is loaded once, as the native benchmark does before timing
-    best = float("inf")
-    for _ in range(rounds):
-        start = time.process_time()
-        for seed in range(1, 51):
+
+def python_level_seconds() -> float:
+    """CPU seconds of a level with every layer and record read, over PASSES
+    passes through SEEDS."""
+    start = time.process_time()
+    for _ in range(PASSES):
+        for seed in SEEDS:
             level = dungen.generate(seed)
             _ = (level.areas, level.doors, level.portals, level.furniture)
-        best = min(best, (time.process_time() - start) / 50)
-    return best
+    return (time.process_time() - start) / (PASSES * len(SEEDS))
 
 
 def native_level_seconds(build: Path) -> float:
-    run = subprocess.run([str(build / "bench" / "bench_library"), "--benchmark_format=json",
-                          "--benchmark_repetitions=3"], check=True, capture_output=True, text=True)
-    times = [b["cpu_time"] for b in json.loads(run.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
-    return min(times) / 1000.0
+    run = subprocess.run([str(build / "bench" / "bench_library"), "--benchmark_filter=BM_LevelNative",
+                          "--benchmark_format=json"], check=True, capture_output=True, text=True)
+    benchmark = json.loads(run.stdout)["benchmarks"][0]
+    assert benchmark["iterations"] == PASSES * len(SEEDS), benchmark
+    return benchmark["cpu_time"] / 1000.0
 
 
-def levels_per_second(processes: int, count: int = 80) -> float:
+def levels_per_second(processes: int, count: int = 160) -> float:
     start = time.perf_counter()
     for _ in dungen.generate_many(range(1000, 1000 + count), processes=processes):
         pass
     return count / (time.perf_counter() - start)
 
 
+def _spin(rounds: int) -> int:
+    total = 0
+    for i in range(rounds):
+        total += i
+    return total
+
+
+def computations_per_second(processes: int, count: int = 16) -> float:
+    """A plain computation spread as generate_many spreads levels."""
+    start = time.perf_counter()
+    with multiprocessing.get_context("fork").Pool(processes) as pool:
+        pool.map(_spin, [1_000_000] * count, chunksize=1)
+    return count / (time.perf_counter() - start)
+
+
+def load() -> str:
+    return " ".join(f"{value:.2f}" for value in os.getloadavg())
+
+
 def main() -> None:
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
-    native = native_level_seconds(build)
-    python = python_level_seconds()
+    print(f"load average at the start: {load()}")
+    dungen.generate(SEEDS[-1])  # loads the game data, as BM_LevelNative does before timing
+    native = python = float("inf")
+    for _ in range(ROUNDS):
+        python = min(python, python_level_seconds())
+        native = min(native, native_level_seconds(build))
     print(f"a level natively:       {native * 1000:7.2f} ms CPU")
     print(f"a level through Python: {python * 1000:7.2f} ms CPU  ({python / native:.3f} x native, goal <= 1.15)")
-    one = levels_per_second(1)
-    two = levels_per_second(2)
-    print(f"generate_many, 1 process:  {one:6.1f} levels/s")
+
+    best = {(kind, processes): 0.0 for kind in ("levels", "plain") for processes in (1, 2)}
+    for _ in range(3):
+        for processes in (1, 2):
+            best["levels", processes] = max(best["levels", processes], levels_per_second(processes))
+            best["plain", processes] = max(best["plain", processes], computations_per_second(processes))
+    one, two = best["levels", 1], best["levels", 2]
+    machine = best["plain", 2] / best["plain", 1]
+    print(f"generate_many, 1 process:   {one:6.1f} levels/s")
     print(f"generate_many, 2 processes: {two:6.1f} levels/s  ({two / one:.2f} x, goal >= 1.7)")
+    print(f"a plain computation on 2 processes: {machine:.2f} x 1 process (what the machine gave)")
+    if machine < 1.85:
+        print("the machine did not give two free cores: the 2-process figure does not show generate_many's scaling")
+    print(f"load average at the end: {load()}")
 
 
 if __name__ == "__main__":

@@ -292,6 +292,22 @@ DG_API int dg_steps_finish(dg_steps* steps, dg_map** map);
 /* Frees the steps; maps made from them stay valid. NULL does nothing. */
 DG_API void dg_steps_free(dg_steps* steps);
 
+/* The kinds of record, for dg_map_records. */
+typedef enum dg_record_kind {
+  DG_RECORD_AREA = 0,      /* dg_area */
+  DG_RECORD_DOOR = 1,      /* dg_door */
+  DG_RECORD_PORTAL = 2,    /* dg_portal */
+  DG_RECORD_FURNITURE = 3  /* dg_furniture */
+} dg_record_kind;
+
+/* Records first .. first + count - 1 of one kind in one call, in the order
+   of the one-record calls: out holds count records of record_size bytes
+   each, record_size being the caller's sizeof of the kind's struct. Each is
+   filled as the one-record call fills a record whose size member is
+   record_size, and its size member says record_size. */
+DG_API int dg_map_records(const dg_map* map, dg_record_kind kind, int first, int count, void* out,
+                          size_t record_size);
+
 /* dg:end */
 
 #ifdef __cplusplus

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,30 +131,55 @@ PictureOptions picture_options(const dg_options* given) {
   return result;
 }
 
+// The number a C caller passed as an enum. A C caller may pass any int, and
+// a C++ enum without a fixed type must not hold values outside its range,
+// so the value is read as the int it is.
+template <class Enum>
+int32_t number_of(Enum value) {
+  int32_t number;
+  static_assert(sizeof number == sizeof value);
+  std::memcpy(&number, &value, sizeof number);
+  return number;
+}
+
 // Whose errors a map's calls report: its generator's.
 GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
 
-// Copies record into out as far as out's size member covers it, so that a
-// caller built against an older, shorter record gets the members it knows;
-// out keeps its own size.
+// Copies record into the caller's record at out, of size bytes, as far as
+// size covers it, so that a caller built against an older, shorter record
+// gets the members it knows; the copy's size member says size.
 template <class Record>
-void give_covered(const Record& record, Record* out) {
-  const uint32_t size = out->size;
+void give_covered(const Record& record, void* out, uint32_t size) {
   require(size >= sizeof size, "the record's size member is too small");
   std::memcpy(out, &record, std::min<size_t>(size, sizeof(Record)));
-  out->size = size;
+  std::memcpy(out, &size, sizeof size);
 }
 
-// Gives record index of the map's records as give_covered does.
+// Gives record index of the map's records as give_covered does, at out's
+// own size.
 template <class Record>
 int give_record(const dg_map* map, std::vector<Record> dg_map::*records, int index, Record* out) {
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the record pointer is NULL");
     const std::vector<Record>& list = map->*records;
     require(index >= 0 && static_cast<size_t>(index) < list.size(), "the record index is out of range");
-    give_covered(list[static_cast<size_t>(index)], out);
+    give_covered(list[static_cast<size_t>(index)], out, out->size);
     return DG_OK;
   });
+}
+
+// Gives records first .. first + count - 1 of list one after the other at
+// out, record_size bytes apart, each as give_covered does.
+template <class Record>
+int give_records(const std::vector<Record>& list, int first, int count, void* out, size_t record_size) {
+  require(first >= 0 && count >= 0 && static_cast<size_t>(first) + static_cast<size_t>(count) <= list.size(),
+          "the records asked for are out of range");
+  require(out != nullptr || count == 0, "the record pointer is NULL");
+  require(record_size <= UINT32_MAX, "the record size is too large");
+  auto* at = static_cast<unsigned char*>(out);
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+    give_covered(list[static_cast<size_t>(first) + i], at + i * record_size, static_cast<uint32_t>(record_size));
+  return DG_OK;
 }
 
 int give_bytes(std::string_view bytes, dg_buffer* out) {
@@ -251,17 +277,13 @@ int dg_map_info_get(const dg_map* map, dg_map_info* info) {
                         .portal_count = static_cast<int32_t>(map->portals.size()),
                         .furniture_count = static_cast<int32_t>(map->furniture.size()),
                         .digest = map->digest},
-                 info);
+                 info, info->size);
     return DG_OK;
   });
 }
 
 int dg_map_layer(const dg_map* map, dg_layer layer, uint8_t* out, size_t len, size_t row_stride) {
-  // A C caller may pass any int as the enum; read it as the int it is, since
-  // a C++ enum without a fixed type must not hold values outside its range.
-  int32_t layer_number;
-  static_assert(sizeof layer_number == sizeof layer);
-  std::memcpy(&layer_number, &layer, sizeof layer_number);
+  const int32_t layer_number = number_of(layer);
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
     require(layer_number >= DG_LAYER_BLOCK && layer_number <= DG_LAYER_DOOR, "no such layer");
@@ -291,6 +313,20 @@ int dg_map_portal(const dg_map* map, int index, dg_portal* out) {
 
 int dg_map_furniture(const dg_map* map, int index, dg_furniture* out) {
   return give_record(map, &dg_map::furniture, index, out);
+}
+
+int dg_map_records(const dg_map* map, dg_record_kind kind, int first, int count, void* out, size_t record_size) {
+  const int32_t kind_number = number_of(kind);
+  return guarded(data_of(map), [&] {
+    require(map != nullptr, "the map is NULL");
+    switch (kind_number) {
+      case DG_RECORD_AREA: return give_records(map->areas, first, count, out, record_size);
+      case DG_RECORD_DOOR: return give_records(map->doors, first, count, out, record_size);
+      case DG_RECORD_PORTAL: return give_records(map->portals, first, count, out, record_size);
+      case DG_RECORD_FURNITURE: return give_records(map->furniture, first, count, out, record_size);
+    }
+    throw ArgumentError("no such record kind");
+  });
 }
 
 int dg_map_json(dg_map* map, dg_buffer* out) {
@@ -350,7 +386,7 @@ int dg_steps_info_get(const dg_steps* steps, dg_step_info* info) {
                               .step_count = stepped.step_count,
                               .area_count = stepped.area_count,
                               .finished = steps->finished ? 1 : 0},
-                 info);
+                 info, info->size);
     return DG_OK;
   });
 }

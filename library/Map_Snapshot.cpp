@@ -56,7 +56,7 @@ int32_t index_in(std::initializer_list<const char*> names, const std::string& na
 // JSON export describe every area, door, portal and furniture alike.
 const char* kept_text(dg_map& map, const Json& value) {
   if (value.is_null()) return nullptr;
-  return map.texts.emplace_back(value.get<std::string>()).c_str();
+  return map.texts.insert(value.get_ref<const std::string&>()).first->c_str();
 }
 
 // Appends a record made by fill for every entry of list.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ struct dg_map {
   std::vector<dg_door> doors;
   std::vector<dg_portal> portals;
   std::vector<dg_furniture> furniture;
-  // What the records point into.
-  std::deque<std::string> texts;
+  // What the records point into; each distinct text is kept once, so equal
+  // texts of a map share one pointer.
+  std::set<std::string> texts;
   std::deque<std::vector<dg_neighbour>> neighbour_lists;
   std::deque<std::vector<int32_t>> secret_lists;
 };

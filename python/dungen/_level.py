@@ -4,8 +4,9 @@ from __future__ import annotations
 import functools
 import multiprocessing
 import os
+import struct
 from pathlib import Path
-from typing import Any, Iterable, Iterator, NamedTuple, Optional, Union
+from typing import Any, Callable, Iterable, Iterator, NamedTuple, Optional, Union
 
 import numpy as np
 
@@ -136,12 +137,64 @@ def _options(overrides: dict) -> Any:
     return options
 
 
-_NULL = ffi.NULL
-_string = ffi.string
+def _layout(ctype: str) -> struct.Struct:
+    """The byte layout of a C record, from the interface's own description
+    of it: its members in order, integers as ints and pointers as addresses."""
+    codes = {"int32_t": "i", "uint32_t": "I"}
+    described, layout, at = ffi.typeof(ctype), "@", 0
+    for _, member in described.fields:
+        layout += "x" * (member.offset - at) + ("P" if member.type.kind == "pointer" else codes[member.type.cname])
+        at = member.offset + ffi.sizeof(member.type)
+    layout += "x" * (ffi.sizeof(described) - at)
+    assert struct.calcsize(layout) == ffi.sizeof(described), ctype
+    return struct.Struct(layout)
 
 
-def _text(pointer: Any) -> Optional[str]:
-    return None if pointer == _NULL else _string(pointer).decode()
+# Per record kind: its dg_record_kind, its place in Level._counts, the C
+# array type it is read into and its layout.
+_RECORD_KINDS = {kind: (code, place, ffi.typeof(f"dg_{kind}[]"), _layout(f"dg_{kind}"))
+                 for place, (kind, code) in enumerate([("area", lib.DG_RECORD_AREA), ("door", lib.DG_RECORD_DOOR),
+                                                       ("portal", lib.DG_RECORD_PORTAL),
+                                                       ("furniture", lib.DG_RECORD_FURNITURE)])}
+_NEIGHBOUR = _layout("dg_neighbour")
+_CHARS = ffi.typeof("char*")
+_INTEGERS = ffi.typeof("int32_t*")
+
+
+def _text_reader() -> Callable[[int], Optional[str]]:
+    """Reads the C string at an address (None for 0), each address once:
+    a map keeps each distinct text once, so most reads are look-ups."""
+    texts: dict = {0: None}
+
+    def text(address: int) -> Optional[str]:
+        try:
+            return texts[address]
+        except KeyError:
+            found = texts[address] = ffi.string(ffi.cast(_CHARS, address)).decode()
+            return found
+    return text
+
+
+# Record makers from a tuple of the members: tuple.__new__ runs no Python
+# code per record, as the named tuples' own constructors would.
+_area = functools.partial(tuple.__new__, Area)
+_neighbour = functools.partial(tuple.__new__, Neighbour)
+_door = functools.partial(tuple.__new__, Door)
+_portal = functools.partial(tuple.__new__, Portal)
+_furniture = functools.partial(tuple.__new__, Furniture)
+
+
+def _neighbours(count: int, address: int) -> tuple:
+    """The count dg_neighbour records at address, as Neighbour records."""
+    if count == 0:
+        return ()
+    cells = ffi.buffer(ffi.cast(_CHARS, address), count * _NEIGHBOUR.size)
+    return tuple([_neighbour((area, _PASSAGE_NAMES[passage], touch))
+                  for area, passage, touch in _NEIGHBOUR.iter_unpack(cells)])
+
+
+def _integers(count: int, address: int) -> tuple:
+    return tuple(ffi.unpack(ffi.cast(_INTEGERS, address), count)) if count else ()
 
 
 class Level:
@@ -178,12 +231,19 @@ class Level:
         self.height: int = int(info.height)
         self.digest: int = int(info.digest)
         self._counts = (info.area_count, info.door_count, info.portal_count, info.furniture_count)
-        for name, layer in _LAYERS.items():
-            cells = np.empty((self.height, self.width), dtype=np.uint8)
-            _check(lib.dg_map_layer(self._map, layer, ffi.from_buffer(cells), cells.nbytes, 0))
-            cells.flags.writeable = False
-            setattr(self, name, cells)
+        # The layers are the planes of one array, which pickles in one piece.
+        self._layers = np.empty((len(_LAYERS), self.height, self.width), dtype=np.uint8)
+        for plane, layer in zip(self._layers, _LAYERS.values()):
+            _check(lib.dg_map_layer(self._map, layer, ffi.from_buffer(plane), plane.nbytes, 0))
+        self._show_layers()
         self._records: dict = {}
+        self._plain: dict = {}  # records as plain tuples, not yet made, after a pickle
+
+    def _show_layers(self) -> None:
+        """Sets the layer attributes: read-only views of the planes."""
+        self._layers.flags.writeable = False
+        for name, plane in zip(_LAYERS, self._layers):
+            setattr(self, name, plane)
 
     def _build(self) -> Any:
         seed, level, options = self._asked
@@ -203,51 +263,55 @@ class Level:
                f"{len(self.areas)} areas>"
 
     # The records, read on first use.
-    def _read(self, kind: str, count: int, make: Any) -> tuple:
-        if kind not in self._records:
-            record = ffi.new(f"dg_{kind}*", {"size": ffi.sizeof(f"dg_{kind}")})
-            getter, handle = getattr(lib, f"dg_map_{kind}"), self._handle()
-            records = []
-            for index in range(count):
-                if getter(handle, index, record) != lib.DG_OK:
-                    _check(getter(handle, index, record))
-                records.append(make(record))
-            self._records[kind] = tuple(records)
-        return self._records[kind]
+    def _read(self, kind: str, make: Callable[[Iterator[tuple]], list]) -> tuple:
+        """The records of kind, read from the C map in one call; make turns
+        the tuples of their C members (as _layout gives them) into records."""
+        records = self._records.get(kind)
+        if records is None and kind in self._plain:
+            records = self._records[kind] = _FROM_PLAIN[kind](self._plain.pop(kind))
+        elif records is None:
+            code, place, array, layout = _RECORD_KINDS[kind]
+            count = self._counts[place]
+            read = ffi.new(array, count)
+            _check(lib.dg_map_records(self._handle(), code, 0, count, read, layout.size))
+            records = self._records[kind] = tuple(make(layout.iter_unpack(ffi.buffer(read))))
+        return records
 
     @property
     def areas(self) -> tuple:
         """Every area in number order, as Area records."""
-        def make(a: Any) -> Area:
-            neighbours = tuple(Neighbour(n.area, _PASSAGE_NAMES[n.passage], n.touch)
-                               for n in a.neighbours[0:a.neighbour_count])
-            return Area(a.number, a.kind, _KIND_NAMES[a.kind], (a.x1, a.y1, a.x2, a.y2), (a.centre_x, a.centre_y),
-                        a.cells, a.parent, _text(a.template_name), _text(a.content), neighbours,
-                        tuple(a.secret_neighbours[0:a.secret_neighbour_count]))
-        return self._read("area", self._counts[0], make)
+        def make(rows: Iterator[tuple]) -> list:
+            text = _text_reader()
+            return [_area((number, kind, _KIND_NAMES[kind], (x1, y1, x2, y2), (centre_x, centre_y), cells, parent,
+                           text(template), text(content), _neighbours(neighbour_count, neighbours),
+                           _integers(secret_count, secret_neighbours)))
+                    for (_, number, kind, x1, y1, x2, y2, centre_x, centre_y, cells, parent, template, content,
+                         neighbour_count, neighbours, secret_count, secret_neighbours) in rows]
+        return self._read("area", make)
 
     @property
     def doors(self) -> tuple:
         """Every door and secret door, row by row, as Door records."""
-        return self._read("door", self._counts[1], lambda d: Door(
-            d.x, d.y, _DOOR_KIND_NAMES[d.kind], bool(d.open), bool(d.hidden), _AXIS_NAMES[d.axis], d.first_area,
-            d.second_area))
+        return self._read("door", lambda rows: [
+            _door((x, y, _DOOR_KIND_NAMES[kind], is_open != 0, hidden != 0, _AXIS_NAMES[axis], first, second))
+            for _, x, y, kind, is_open, hidden, axis, first, second in rows])
 
     @property
     def portals(self) -> tuple:
         """The placed stairs and teleporters, as Portal records."""
-        return self._read("portal", self._counts[2], lambda p: Portal(
-            p.x, p.y, _PORTAL_KIND_NAMES[p.kind], p.destination, p.area))
+        return self._read("portal", lambda rows: [
+            _portal((x, y, _PORTAL_KIND_NAMES[kind], destination, area))
+            for _, x, y, kind, destination, area in rows])
 
     @property
     def furniture(self) -> tuple:
         """Every piece of furniture, row by row, as Furniture records."""
-        identifiers: dict = {}  # one per furniture id
-
-        def make(f: Any) -> Furniture:
-            identifier = identifiers.get(f.id) or identifiers.setdefault(f.id, _text(f.identifier))
-            return Furniture(f.x, f.y, f.id, identifier, _text(f.state), bool(f.locked), f.lock, bool(f.hides_being), f.area)
-        return self._read("furniture", self._counts[3], make)
+        def make(rows: Iterator[tuple]) -> list:
+            text = _text_reader()
+            return [_furniture((x, y, number, text(identifier), text(state), locked != 0, lock, hides_being != 0,
+                                area))
+                    for _, x, y, number, identifier, state, locked, hides_being, area, lock in rows]
+        return self._read("furniture", make)
 
     def _bytes(self, call: Any, *arguments: Any) -> bytes:
         buffer = ffi.new("dg_buffer*")
@@ -287,16 +351,31 @@ class Level:
             Path(path).write_text(scene)
         return scene
 
-    # A pickled level carries its arrays and records; its C map is built
-    # again from the seed when a picture or the JSON is asked of it.
+    # A pickled level carries its layers and its records, the records as
+    # plain tuples (named tuples pickle and unpickle through a Python call
+    # each), made into records again when first asked for; its C map is
+    # built again from the seed when a picture or the JSON is asked of it.
     def __getstate__(self) -> dict:
-        _ = (self.areas, self.doors, self.portals, self.furniture)  # read while the C map is here
-        state = dict(self.__dict__)
-        state["_map"] = None
+        records = {"area": self.areas, "door": self.doors, "portal": self.portals, "furniture": self.furniture}
+        state = {name: value for name, value in self.__dict__.items() if name not in _LAYERS}
+        state.update(_map=None, _records={}, _plain={kind: _TO_PLAIN[kind](made) for kind, made in records.items()})
         return state
 
     def __setstate__(self, state: dict) -> None:
         self.__dict__.update(state)
+        self._show_layers()
+
+
+# Records to plain tuples and back.
+_TO_PLAIN = {
+    "area": lambda areas: tuple([(*area[:9], tuple(map(tuple, area.neighbours)), area.secret_neighbours)
+                                 for area in areas]),
+    "door": lambda doors: tuple(map(tuple, doors)), "portal": lambda portals: tuple(map(tuple, portals)),
+    "furniture": lambda furniture: tuple(map(tuple, furniture))}
+_FROM_PLAIN = {
+    "area": lambda areas: tuple([_area((*area[:9], tuple(map(_neighbour, area[9])), area[10])) for area in areas]),
+    "door": lambda doors: tuple(map(_door, doors)), "portal": lambda portals: tuple(map(_portal, portals)),
+    "furniture": lambda furniture: tuple(map(_furniture, furniture))}
 
 
 def generate(seed: int, level: int = 0, **options: Any) -> Level:

@@ -2,8 +2,9 @@
  * maps agree with the seed catalogue of the command line, bad arguments
  * give their codes and messages, a level that cannot be built is an error
  * after which the next call works, a map outlives later generations and
- * its generator, step mode ends in the map of the seed, and the library
- * leaves the data folders as they were.
+ * its generator, records come alike one by one and in one call, step mode
+ * ends in the map of the seed, and the library leaves the data folders as
+ * they were.
  *
  * Arguments: the program folder, a program folder whose level 3 cannot be
  * built, the seed catalogue file. */
@@ -130,6 +131,14 @@ static void bad_arguments_are_refused(dg_generator* gen) {
   expect_refusal("no such layer", dg_map_layer(map, (dg_layer)9, layer, cells, 0), DG_ERR_ARGUMENT,
                  "no such layer");
   expect_refusal("record without size", dg_map_area(map, 0, &area), DG_ERR_ARGUMENT, "size member");
+  expect_refusal("records past the end", dg_map_records(map, DG_RECORD_DOOR, 1, info.door_count, &door, sizeof door),
+                 DG_ERR_ARGUMENT, "records asked for are out of range");
+  expect_refusal("negative first record", dg_map_records(map, DG_RECORD_DOOR, -1, 1, &door, sizeof door),
+                 DG_ERR_ARGUMENT, "records asked for are out of range");
+  expect_refusal("records without size", dg_map_records(map, DG_RECORD_DOOR, 0, 1, &door, 2), DG_ERR_ARGUMENT,
+                 "size member is too small");
+  expect_refusal("no such record kind", dg_map_records(map, (dg_record_kind)7, 0, 1, &door, sizeof door),
+                 DG_ERR_ARGUMENT, "no such record kind");
   expect_refusal("record index", dg_map_door(map, info.door_count, &door), DG_ERR_ARGUMENT,
                  "index is out of range");
   CHECK(refused == NULL, "a refused generation gave a map");
@@ -157,6 +166,66 @@ static void a_shorter_record_gets_what_it_covers(dg_generator* gen) {
   CHECK(shorter.size == offsetof(dg_furniture, lock) && shorter.lock == -7, "size %u, lock %d", shorter.size,
         shorter.lock);
   CHECK(shorter.x == whole.x && shorter.y == whole.y && shorter.area == whole.area, "the covered members differ");
+  dg_map_free(map);
+}
+
+typedef int (*one_record_call)(const dg_map*, int, void*);
+static int one_area(const dg_map* map, int index, void* out) { return dg_map_area(map, index, out); }
+static int one_door(const dg_map* map, int index, void* out) { return dg_map_door(map, index, out); }
+static int one_portal(const dg_map* map, int index, void* out) { return dg_map_portal(map, index, out); }
+static int one_furniture(const dg_map* map, int index, void* out) { return dg_map_furniture(map, index, out); }
+
+/* The records of one dg_map_records call are those of the one-record calls,
+   byte for byte; at a caller's shorter size they lie that size apart, each
+   with the members the size covers, and nothing past them is written. */
+static void records_come_in_one_call(dg_generator* gen) {
+  dg_map* map = NULL;
+  CHECK(dg_generate(gen, 5, 6, NULL, &map) == DG_OK, "%s", dg_last_error(gen));
+  const dg_map_info info = info_of(map);
+  const struct {
+    dg_record_kind kind;
+    int count;
+    size_t size;
+    one_record_call one;
+  } kinds[] = {{DG_RECORD_AREA, info.area_count, sizeof(dg_area), one_area},
+               {DG_RECORD_DOOR, info.door_count, sizeof(dg_door), one_door},
+               {DG_RECORD_PORTAL, info.portal_count, sizeof(dg_portal), one_portal},
+               {DG_RECORD_FURNITURE, info.furniture_count, sizeof(dg_furniture), one_furniture}};
+  for (size_t k = 0; k < sizeof kinds / sizeof kinds[0]; ++k) {
+    CHECK(kinds[k].count > 0, "kind %d: the map has none", kinds[k].kind);
+    unsigned char* all = malloc((size_t)kinds[k].count * kinds[k].size);
+    unsigned char* one = malloc(kinds[k].size);
+    CHECK(dg_map_records(map, kinds[k].kind, 0, kinds[k].count, all, kinds[k].size) == DG_OK, "%s",
+          dg_last_error(gen));
+    for (int i = 0; i < kinds[k].count; ++i) {
+      memset(one, 0, kinds[k].size);
+      const uint32_t size = (uint32_t)kinds[k].size;
+      memcpy(one, &size, sizeof size);
+      CHECK(kinds[k].one(map, i, one) == DG_OK, "%s", dg_last_error(gen));
+      CHECK(memcmp(one, all + (size_t)i * kinds[k].size, kinds[k].size) == 0, "kind %d record %d differs",
+            kinds[k].kind, i);
+    }
+    CHECK(dg_map_records(map, kinds[k].kind, kinds[k].count, 0, NULL, kinds[k].size) == DG_OK, "none asked: %s",
+          dg_last_error(gen));
+    free(all);
+    free(one);
+  }
+
+  const size_t shorter = offsetof(dg_furniture, lock);
+  const int count = info.furniture_count - 1;
+  unsigned char* packed = malloc((size_t)count * shorter + 1);
+  packed[(size_t)count * shorter] = 0xAB;
+  CHECK(dg_map_records(map, DG_RECORD_FURNITURE, 1, count, packed, shorter) == DG_OK, "%s", dg_last_error(gen));
+  for (int i = 0; i < count; ++i) {
+    dg_furniture whole = {sizeof whole}, given;
+    dg_map_furniture(map, 1 + i, &whole);
+    memcpy(&given, packed + (size_t)i * shorter, shorter);
+    CHECK(given.size == shorter && given.x == whole.x && given.y == whole.y && given.area == whole.area &&
+              strcmp(given.state, whole.state) == 0,
+          "shorter furniture record %d", 1 + i);
+  }
+  CHECK(packed[(size_t)count * shorter] == 0xAB, "a byte past the records was written");
+  free(packed);
   dg_map_free(map);
 }
 
@@ -319,6 +388,7 @@ int main(int argc, char** argv) {
   bad_arguments_are_refused(gen);
   steps_end_in_the_map_of_the_seed(gen);
   a_shorter_record_gets_what_it_covers(gen);
+  records_come_in_one_call(gen);
   dg_close(gen);
   a_map_outlives_later_generations(argv[1]);
   a_failed_build_is_an_error_and_the_next_call_works(argv[2]);

@@ -57,9 +57,12 @@ def test_layers_and_records_agree_with_the_map_json(level):
     np.testing.assert_array_equal(level.door_state == 3, as_array(cells["secret_door"]) == 1)
     assert level.block.shape == (document["map_size"], document["map_size"])
 
-    assert [(a.number, a.kind_name, a.box, a.template, a.content, a.parent) for a in level.areas] == [
-        (a["number"], a["kind"], tuple(a["box"].values()), a["template"], a["content"], a["parent"])
-        for a in document["areas"]]
+    assert [(a.number, a.kind_name, a.box, a.centre, a.cells, a.template, a.content, a.parent, a.secret_neighbours)
+            for a in level.areas] == [
+        (a["number"], a["kind"], tuple(a["box"].values()), tuple(a["centre"].values()), a["cells"], a["template"],
+         a["content"], a["parent"], tuple(a["secret_neighbours"])) for a in document["areas"]]
+    kinds = ("corridor", "room", "circular", "ellipse", "polygon", "tunnel", "cave", "special", "vault")  # DG_KIND_
+    assert [kinds[a.kind - 1] for a in level.areas] == [a.kind_name for a in level.areas]
     assert [[tuple(n) for n in a.neighbours] for a in level.areas] == [
         [tuple(n.values()) for n in a["neighbours"]] for a in document["areas"]]
     assert [(d.x, d.y, d.kind, d.open, d.axis, d.first_area, d.second_area) for d in level.doors] == [
@@ -117,4 +120,8 @@ def test_generate_many_gives_the_levels_of_one_by_one_calls():
         assert made.areas == alone.areas and made.furniture == alone.furniture
     # A level from another process draws its pictures after building itself again.
     assert pooled[0].to_png(size=128) == dungen.generate(3, grid=False).to_png(size=128)
-    assert pickle.loads(pickle.dumps(pooled[1])).to_json() == dungen.generate(1).to_json()
+    # A level pickled again keeps its records and read-only layers.
+    again, alone = pickle.loads(pickle.dumps(pooled[1])), dungen.generate(1)
+    assert again.to_json() == alone.to_json() and not again.door_state.flags.writeable
+    assert (again.areas, again.doors, again.portals, again.furniture) == (
+        alone.areas, alone.doors, alone.portals, alone.furniture)
