@@ -167,8 +167,8 @@ int generate_maps(const GenerateOptions& options);
 
 // With a map written to standard output, the progress lines go to stderr.
 std::ostream& progress_stream(const GenerateOptions& options) {
-  return names_standard_output(options.ascii_file) || names_standard_output(options.json_file) ||
-                 names_standard_output(options.uvtt_file)
+  return names_standard_output(options.png_file) || names_standard_output(options.ascii_file) ||
+                 names_standard_output(options.json_file) || names_standard_output(options.uvtt_file)
              ? std::cerr
              : std::cout;
 }

@@ -82,7 +82,7 @@ FileOptions add_generate_options(CLI::App& generate, GenerateOptions& options, u
                       "Level record to build (default: a random choice among 3, 4, 6 and 8)")
       ->transform(decimal_only)
       ->check(CLI::Range(1, 255));
-  generate.add_option("--png", options.png_file, "Write the map picture to this PNG file");
+  generate.add_option("--png", options.png_file, "Write the map picture to this PNG file (- for standard output)");
   generate.add_option("--ascii", options.ascii_file,
                       "Write the map as text, one character per cell, to this file (- for standard output)");
   file_options.json = generate
@@ -236,10 +236,13 @@ bool parse_command_line(int argc, char** argv, CommandLine& command_line, int& e
   for (const char* name : {"--json", "--uvtt"})
     if (names_empty_file(argc, argv, name))
       return refuse(std::string(name) + " needs a file name, not \"\"; give " + name + " alone for a file beside every PNG");
-  if ((options.ascii_file == "-") + (options.json_file == "-") + (options.uvtt_file == "-") > 1)
-    return refuse("only one of --ascii -, --json - and --uvtt - can write to standard output");
-  if (options.png_file == "-")
-    return refuse("--png writes a file; \"-\" (standard output) is for --ascii, --json and --uvtt");
+  if ((options.png_file == "-") + (options.ascii_file == "-") + (options.json_file == "-") +
+          (options.uvtt_file == "-") >
+      1)
+    return refuse("only one of --png -, --ascii -, --json - and --uvtt - can write to standard output");
+  if (options.png_file == "-" && (options.json_beside || options.uvtt_beside || !options.key_file.empty()))
+    return refuse("--png - writes the picture to standard output: there is no PNG file for --json, --uvtt or --key "
+                  "to go beside; name their files");
   if (options.count > 1 && !options.png_file.empty())
     return refuse("--png names one file; with --count the maps go into --folder");
   if (options.count > 1 && !options.ascii_file.empty())

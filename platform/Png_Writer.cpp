@@ -174,5 +174,5 @@ void write_png(Picture& picture, const std::string& path) {
   } catch (const PngEncodeError& error) {
     throw FileWriteError("Could not write \"" + path + "\": " + error.what());
   }
-  write_whole_file(path, bytes.view());
+  write_output_file(path, bytes.view());
 }

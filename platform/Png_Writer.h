@@ -40,6 +40,7 @@ PngBytes png_bytes(Picture& picture);
 PngBytes png_bytes_releasing(Picture& picture);
 
 // Writes the picture as a PNG file with write_whole_file (never a partial
-// file; devices, pipes and symlinks are written through, not replaced).
+// file; devices, pipes and symlinks are written through, not replaced), or
+// to standard output when path is "-".
 // Throws FileWriteError "Could not write \"<path>\": <reason>".
 void write_png(Picture& picture, const std::string& path);

@@ -55,7 +55,8 @@ TEST_F(CliTest, BadOptionsExitWithTwoAndOneLine) {
       {"generate --ascii ''", "--ascii needs a file name"},
       {"generate --json ''", "--json needs a file name"},
       {"generate --folder ''", "--folder needs a file name"},
-      {"generate --png -", "standard output"},
+      {"generate --png - --ascii -", "standard output"},
+      {"generate --png - --json", "no PNG file"},
       {"generate --ascii - --json -", "standard output"},
       {"generate --dungeon-seed 5", "--dungeon-seed needs --level"},
       {"generate --dungeon-seed 5 --level 3 --seed 2", "cannot be combined"},
@@ -144,6 +145,13 @@ TEST_F(CliTest, WritesThroughDevicesLinksAndStandardOutput) {
   ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
   EXPECT_EQ(to_stdout.out, map) << "only the map goes to standard output";
   EXPECT_NE(to_stdout.err.find("seed 5"), std::string::npos) << to_stdout.err;
+
+  // The picture on standard output is the file's bytes, so its digest can be compared with a piped one.
+  ASSERT_EQ(run("generate --seed 5 --level 3 --png '" + path("map.png") + "'").exit_code, 0);
+  const CliRun png = run("generate --seed 5 --level 3 --png -");
+  ASSERT_EQ(png.exit_code, 0) << png.err;
+  EXPECT_TRUE(png.out == read_text_file(path("map.png"))) << "the piped picture differs from the file";
+  EXPECT_NE(png.err.find("seed 5"), std::string::npos) << "progress goes to stderr";
 }
 
 TEST_F(CliTest, ParallelRunsIntoOneFolderKeepEveryMap) {
