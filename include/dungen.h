@@ -135,6 +135,11 @@ typedef struct dg_options {
   int32_t picture_size;    /* picture side in pixels, default 896; moved to the
                               nearest multiple of the map size up to 8192 */
   int32_t uvtt_secret_doors; /* secret doors as closed doors in the scene, default 0 */
+  int32_t player_map;      /* the player's picture: hidden secret doors drawn as
+                              the wall they stand in, no area numbers; default 0 */
+  int32_t uvtt_pixels_per_cell; /* the scene's picture: pixels per cell, 20..256, default 100 */
+  int32_t uvtt_game_master_picture; /* the scene embeds the game master's picture
+                                       instead of the player's, default 0 */
 } dg_options;
 
 /* What a finished map is. */

@@ -117,6 +117,9 @@ PictureOptions picture_options(const dg_options* given) {
   require(options.style >= DG_STYLE_KAVREL && options.style <= DG_STYLE_WHITE, "style must be 0..3");
   require(options.picture_size >= 1 && options.picture_size <= largest_picture_size,
           "picture_size must be 1..8192");
+  require(options.uvtt_pixels_per_cell >= fewest_scene_pixels_per_cell &&
+              options.uvtt_pixels_per_cell <= most_scene_pixels_per_cell,
+          "uvtt_pixels_per_cell must be 20..256");
   PictureOptions result;
   result.map = {.style = options.style,
                 .grid = options.grid != 0,
@@ -125,9 +128,12 @@ PictureOptions picture_options(const dg_options* given) {
                 .flavour_walls = options.flavour_walls != 0,
                 .line_walls = options.line_walls != 0,
                 .grain = options.grain != 0,
-                .furniture = options.furniture != 0};
+                .furniture = options.furniture != 0,
+                .player_map = options.player_map != 0};
   result.size = options.picture_size;
-  result.scene.secret_doors_as_portals = options.uvtt_secret_doors != 0;
+  result.scene = {.secret_doors_as_portals = options.uvtt_secret_doors != 0,
+                  .pixels_per_cell = options.uvtt_pixels_per_cell,
+                  .game_master_picture = options.uvtt_game_master_picture != 0};
   return result;
 }
 
@@ -225,7 +231,10 @@ void dg_options_init(dg_options* options) {
                         .grain = defaults.grain,
                         .furniture = defaults.furniture,
                         .picture_size = 896,
-                        .uvtt_secret_doors = 0};
+                        .uvtt_secret_doors = 0,
+                        .player_map = defaults.player_map,
+                        .uvtt_pixels_per_cell = default_scene_pixels_per_cell,
+                        .uvtt_game_master_picture = 0};
 }
 
 int dg_open(const char* folder, dg_generator** generator) {

@@ -6,10 +6,11 @@
 (function (root) {
   "use strict";
 
-  const OPTIONS_BYTES = 44;
+  const OPTIONS_BYTES = 56;
   const OPTION_OFFSETS = {
     style: 4, grid: 8, area_numbers: 12, block_walls: 16, flavour_walls: 20, line_walls: 24,
-    grain: 28, furniture: 32, picture_size: 36, uvtt_secret_doors: 40,
+    grain: 28, furniture: 32, picture_size: 36, uvtt_secret_doors: 40, player_map: 44,
+    uvtt_pixels_per_cell: 48, uvtt_game_master_picture: 52,
   };
   const INFO_BYTES = 48;
   const STEP_INFO_BYTES = 24;

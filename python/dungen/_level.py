@@ -131,7 +131,8 @@ def _options(overrides: dict) -> Any:
         if name == "size":
             name = "picture_size"
         if name not in ("style", "grid", "area_numbers", "block_walls", "flavour_walls", "line_walls", "grain",
-                        "furniture", "picture_size", "uvtt_secret_doors"):
+                        "furniture", "picture_size", "uvtt_secret_doors", "player_map", "uvtt_pixels_per_cell",
+                        "uvtt_game_master_picture"):
             raise TypeError(f"unknown option {name!r}")
         setattr(options, name, int(value))
     return options
@@ -219,7 +220,8 @@ class Level:
         """Builds the level of seed; level 0 is the window's random choice
         among 3, 4, 6 and 8. options are the map options of dungeon-cli
         generate (style, grid, area_numbers, block_walls, flavour_walls,
-        line_walls, grain, furniture, size, uvtt_secret_doors); they set
+        line_walls, grain, furniture, size, uvtt_secret_doors, player_map,
+        uvtt_pixels_per_cell, uvtt_game_master_picture); they set
         what to_png and to_uvtt draw."""
         self._asked = (seed, level, dict(options))
         self._map = self._build()
@@ -382,7 +384,8 @@ def generate(seed: int, level: int = 0, **options: Any) -> Level:
     """The level of seed, as "dungeon-cli generate --seed seed --level level"
     builds it (level 0: the window's random choice among 3, 4, 6 and 8).
     options: the map options (style, grid, area_numbers, block_walls,
-    flavour_walls, line_walls, grain, furniture, size, uvtt_secret_doors)."""
+    flavour_walls, line_walls, grain, furniture, size, uvtt_secret_doors,
+    player_map, uvtt_pixels_per_cell, uvtt_game_master_picture)."""
     return Level(seed, level, **options)
 
 

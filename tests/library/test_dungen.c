@@ -107,9 +107,11 @@ static void bad_arguments_are_refused(dg_generator* gen) {
   const dg_map_info info = info_of(map);
   const size_t cells = (size_t)info.width * info.height;
   uint8_t* layer = malloc(cells);
-  dg_options zero_size = {0}, bad_style, bad_size;
+  dg_options zero_size = {0}, bad_style, bad_size, bad_grid;
   dg_options_init(&bad_style);
   dg_options_init(&bad_size);
+  dg_options_init(&bad_grid);
+  bad_grid.uvtt_pixels_per_cell = 19;
   bad_style.style = 7;
   bad_size.picture_size = 0;
   dg_area area = {0};
@@ -124,6 +126,8 @@ static void bad_arguments_are_refused(dg_generator* gen) {
   expect_refusal("style", dg_generate(gen, 1, 3, &bad_style, &refused), DG_ERR_ARGUMENT, "style must be 0..3");
   expect_refusal("picture size", dg_map_png(map, &bad_size, &buffer), DG_ERR_ARGUMENT,
                  "picture_size must be 1..8192");
+  expect_refusal("scene grid", dg_map_uvtt(map, &bad_grid, &buffer), DG_ERR_ARGUMENT,
+                 "uvtt_pixels_per_cell must be 20..256");
   expect_refusal("small buffer", dg_map_layer(map, DG_LAYER_BLOCK, layer, cells - 1, 0), DG_ERR_BUFFER,
                  "the layer needs");
   expect_refusal("short stride", dg_map_layer(map, DG_LAYER_BLOCK, layer, cells, (size_t)info.width - 1),
@@ -226,6 +230,32 @@ static void records_come_in_one_call(dg_generator* gen) {
   }
   CHECK(packed[(size_t)count * shorter] == 0xAB, "a byte past the records was written");
   free(packed);
+  dg_map_free(map);
+}
+
+/* The player's picture leaves out what only the game master may see, and
+   a caller built before the option existed (a shorter dg_options) gets the
+   game master's picture. */
+static void the_players_picture_is_its_own(dg_generator* gen) {
+  dg_map* map = NULL;
+  CHECK(dg_generate(gen, 11, 8, NULL, &map) == DG_OK, "%s", dg_last_error(gen));
+  dg_options player, older;
+  dg_options_init(&player);
+  dg_options_init(&older);
+  player.player_map = 1;
+  older.player_map = 1;
+  older.size = offsetof(dg_options, player_map);
+  dg_buffer master = {0}, players = {0}, from_older = {0};
+  CHECK(dg_map_png(map, NULL, &master) == DG_OK && dg_map_png(map, &player, &players) == DG_OK &&
+            dg_map_png(map, &older, &from_older) == DG_OK,
+        "%s", dg_last_error(gen));
+  CHECK(players.length != master.length || memcmp(players.data, master.data, master.length) != 0,
+        "the player's picture equals the game master's");
+  CHECK(from_older.length == master.length && memcmp(from_older.data, master.data, master.length) == 0,
+        "an older caller's options did not give the game master's picture");
+  dg_buffer_free(&master);
+  dg_buffer_free(&players);
+  dg_buffer_free(&from_older);
   dg_map_free(map);
 }
 
@@ -388,6 +418,7 @@ int main(int argc, char** argv) {
   bad_arguments_are_refused(gen);
   steps_end_in_the_map_of_the_seed(gen);
   a_shorter_record_gets_what_it_covers(gen);
+  the_players_picture_is_its_own(gen);
   records_come_in_one_call(gen);
   dg_close(gen);
   a_map_outlives_later_generations(argv[1]);
