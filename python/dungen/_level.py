@@ -119,6 +119,10 @@ def _generator() -> Any:
     return _open_generator
 
 
+# The options a caller may give: every member of dg_options but its size.
+_OPTION_NAMES = frozenset(name for name, _ in ffi.typeof("dg_options").fields) - {"size"}
+
+
 def _options(overrides: dict) -> Any:
     """dg_options: the defaults of "dungeon-cli generate" with overrides."""
     options = ffi.new("dg_options*")
@@ -130,9 +134,7 @@ def _options(overrides: dict) -> Any:
             value = STYLES.index(value)
         if name == "size":
             name = "picture_size"
-        if name not in ("style", "grid", "area_numbers", "block_walls", "flavour_walls", "line_walls", "grain",
-                        "furniture", "picture_size", "uvtt_secret_doors", "player_map", "uvtt_pixels_per_cell",
-                        "uvtt_game_master_picture"):
+        if name not in _OPTION_NAMES:
             raise TypeError(f"unknown option {name!r}")
         setattr(options, name, int(value))
     return options
