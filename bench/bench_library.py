@@ -50,7 +50,7 @@ def native_level_seconds(build: Path) -> float:
     return benchmark["cpu_time"] / 1000.0
 
 
-def levels_per_second(processes: int, count: int = 160) -> float:
+def levels_per_second(processes: int, count: int = 400) -> float:
     start = time.perf_counter()
     for _ in dungen.generate_many(range(1000, 1000 + count), processes=processes):
         pass

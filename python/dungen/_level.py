@@ -2,7 +2,6 @@
 from __future__ import annotations
 
 import functools
-import multiprocessing
 import os
 import struct
 from pathlib import Path
@@ -11,6 +10,7 @@ from typing import Any, Callable, Iterable, Iterator, NamedTuple, Optional, Unio
 import numpy as np
 
 from ._native import ffi, lib
+from ._pool import ordered_map
 
 #: The map colour styles, by their number.
 STYLES = ("Kavrel", "Tabletop RPG black", "Tabletop RPG blue", "Tabletop RPG white")
@@ -31,6 +31,9 @@ class DungenError(Exception):
     def __init__(self, code: int, message: str) -> None:
         super().__init__(message)
         self.code = code
+
+    def __reduce__(self) -> tuple:
+        return DungenError, (self.code, str(self))
 
 
 class Neighbour(NamedTuple):
@@ -164,18 +167,62 @@ _CHARS = ffi.typeof("char*")
 _INTEGERS = ffi.typeof("int32_t*")
 
 
-def _text_reader() -> Callable[[int], Optional[str]]:
-    """Reads the C string at an address (None for 0), each address once:
-    a map keeps each distinct text once, so most reads are look-ups."""
-    texts: dict = {0: None}
+class _Memory:
+    """The texts and arrays a C map's records point to, read at their
+    addresses. A map keeps each distinct text once, so each address is
+    read once and most reads are look-ups."""
 
-    def text(address: int) -> Optional[str]:
+    def __init__(self) -> None:
+        self._texts: dict = {0: None}
+
+    def text(self, address: int) -> Optional[str]:
         try:
-            return texts[address]
+            return self._texts[address]
         except KeyError:
-            found = texts[address] = ffi.string(ffi.cast(_CHARS, address)).decode()
+            found = self._texts[address] = ffi.string(ffi.cast(_CHARS, address)).decode()
             return found
-    return text
+
+    def block(self, address: int, length: int) -> Any:
+        return ffi.buffer(ffi.cast(_CHARS, address), length)
+
+
+class _Carried:
+    """The texts and arrays of a map's records as a pickle carried them,
+    by their addresses in the map they came from."""
+
+    def __init__(self, texts: dict, blocks: dict) -> None:
+        self.texts, self.blocks = texts, blocks
+
+    def text(self, address: int) -> Optional[str]:
+        return self.texts[address]
+
+    def block(self, address: int, length: int) -> bytes:
+        return self.blocks[address]
+
+
+def _pointer_members(ctype: str, arrays: dict) -> tuple:
+    """Where in a record of ctype (as _layout unpacks it) its texts and its
+    arrays are: (text places, ((array place, count place, item size), ...)).
+    arrays names each array member's count member and item type."""
+    names = [name for name, _ in ffi.typeof(ctype).fields]
+    texts = tuple(names.index(name) for name, member in ffi.typeof(ctype).fields
+                  if member.type.kind == "pointer" and name not in arrays)
+    return texts, tuple((names.index(name), names.index(count), ffi.sizeof(item))
+                        for name, (count, item) in arrays.items())
+
+
+_POINTERS = {"area": _pointer_members("dg_area", {"neighbours": ("neighbour_count", "dg_neighbour"),
+                                                   "secret_neighbours": ("secret_neighbour_count", "int32_t")}),
+             "door": ((), ()), "portal": ((), ()), "furniture": _pointer_members("dg_furniture", {})}
+
+
+def _carry(kind: str, rows: list) -> _Carried:
+    """Copies of the texts and arrays the records rows of kind point to."""
+    memory, (text_places, array_places) = _Memory(), _POINTERS[kind]
+    texts = {address: memory.text(address) for place in text_places for address in {row[place] for row in rows}}
+    blocks = {row[place]: bytes(memory.block(row[place], row[count] * size))
+              for place, count, size in array_places for row in rows if row[count]}
+    return _Carried(texts, blocks)
 
 
 # Record makers from a tuple of the members: tuple.__new__ runs no Python
@@ -187,17 +234,16 @@ _portal = functools.partial(tuple.__new__, Portal)
 _furniture = functools.partial(tuple.__new__, Furniture)
 
 
-def _neighbours(count: int, address: int) -> tuple:
+def _neighbours(memory: Any, count: int, address: int) -> tuple:
     """The count dg_neighbour records at address, as Neighbour records."""
     if count == 0:
         return ()
-    cells = ffi.buffer(ffi.cast(_CHARS, address), count * _NEIGHBOUR.size)
     return tuple([_neighbour((area, _PASSAGE_NAMES[passage], touch))
-                  for area, passage, touch in _NEIGHBOUR.iter_unpack(cells)])
+                  for area, passage, touch in _NEIGHBOUR.iter_unpack(memory.block(address, count * _NEIGHBOUR.size))])
 
 
-def _integers(count: int, address: int) -> tuple:
-    return tuple(ffi.unpack(ffi.cast(_INTEGERS, address), count)) if count else ()
+def _integers(memory: Any, count: int, address: int) -> tuple:
+    return struct.unpack(f"{count}i", memory.block(address, count * 4)) if count else ()
 
 
 class Level:
@@ -241,7 +287,7 @@ class Level:
             _check(lib.dg_map_layer(self._map, layer, ffi.from_buffer(plane), plane.nbytes, 0))
         self._show_layers()
         self._records: dict = {}
-        self._plain: dict = {}  # records as plain tuples, not yet made, after a pickle
+        self._carried: dict = {}  # per kind, the records a pickle carried (bytes, _Carried)
 
     def _show_layers(self) -> None:
         """Sets the layer attributes: read-only views of the planes."""
@@ -267,28 +313,33 @@ class Level:
                f"{len(self.areas)} areas>"
 
     # The records, read on first use.
-    def _read(self, kind: str, make: Callable[[Iterator[tuple]], list]) -> tuple:
-        """The records of kind, read from the C map in one call; make turns
-        the tuples of their C members (as _layout gives them) into records."""
+    def _raw(self, kind: str) -> bytes:
+        """The C records of kind as their bytes, read from the C map in one call."""
+        code, place, array, layout = _RECORD_KINDS[kind]
+        count = self._counts[place]
+        read = ffi.new(array, count)
+        _check(lib.dg_map_records(self._handle(), code, 0, count, read, layout.size))
+        return bytes(ffi.buffer(read))
+
+    def _read(self, kind: str, make: Callable[[Iterator[tuple], Any], list]) -> tuple:
+        """The records of kind, made once: make turns the tuples of their C
+        members (as _layout gives them) into records, reading what their
+        pointers point to through a _Memory or _Carried."""
         records = self._records.get(kind)
-        if records is None and kind in self._plain:
-            records = self._records[kind] = _FROM_PLAIN[kind](self._plain.pop(kind))
-        elif records is None:
-            code, place, array, layout = _RECORD_KINDS[kind]
-            count = self._counts[place]
-            read = ffi.new(array, count)
-            _check(lib.dg_map_records(self._handle(), code, 0, count, read, layout.size))
-            records = self._records[kind] = tuple(make(layout.iter_unpack(ffi.buffer(read))))
+        if records is None:
+            raw, pointed = self._carried.get(kind) or (self._raw(kind), _Memory())
+            layout = _RECORD_KINDS[kind][3]
+            records = self._records[kind] = tuple(make(layout.iter_unpack(raw), pointed))
         return records
 
     @property
     def areas(self) -> tuple:
         """Every area in number order, as Area records."""
-        def make(rows: Iterator[tuple]) -> list:
-            text = _text_reader()
+        def make(rows: Iterator[tuple], pointed: Any) -> list:
+            text = pointed.text
             return [_area((number, kind, _KIND_NAMES[kind], (x1, y1, x2, y2), (centre_x, centre_y), cells, parent,
-                           text(template), text(content), _neighbours(neighbour_count, neighbours),
-                           _integers(secret_count, secret_neighbours)))
+                           text(template), text(content), _neighbours(pointed, neighbour_count, neighbours),
+                           _integers(pointed, secret_count, secret_neighbours)))
                     for (_, number, kind, x1, y1, x2, y2, centre_x, centre_y, cells, parent, template, content,
                          neighbour_count, neighbours, secret_count, secret_neighbours) in rows]
         return self._read("area", make)
@@ -296,22 +347,22 @@ class Level:
     @property
     def doors(self) -> tuple:
         """Every door and secret door, row by row, as Door records."""
-        return self._read("door", lambda rows: [
+        return self._read("door", lambda rows, _: [
             _door((x, y, _DOOR_KIND_NAMES[kind], is_open != 0, hidden != 0, _AXIS_NAMES[axis], first, second))
             for _, x, y, kind, is_open, hidden, axis, first, second in rows])
 
     @property
     def portals(self) -> tuple:
         """The placed stairs and teleporters, as Portal records."""
-        return self._read("portal", lambda rows: [
+        return self._read("portal", lambda rows, _: [
             _portal((x, y, _PORTAL_KIND_NAMES[kind], destination, area))
             for _, x, y, kind, destination, area in rows])
 
     @property
     def furniture(self) -> tuple:
         """Every piece of furniture, row by row, as Furniture records."""
-        def make(rows: Iterator[tuple]) -> list:
-            text = _text_reader()
+        def make(rows: Iterator[tuple], pointed: Any) -> list:
+            text = pointed.text
             return [_furniture((x, y, number, text(identifier), text(state), locked != 0, lock, hides_being != 0,
                                 area))
                     for _, x, y, number, identifier, state, locked, hides_being, area, lock in rows]
@@ -355,31 +406,28 @@ class Level:
             Path(path).write_text(scene)
         return scene
 
-    # A pickled level carries its layers and its records, the records as
-    # plain tuples (named tuples pickle and unpickle through a Python call
-    # each), made into records again when first asked for; its C map is
-    # built again from the seed when a picture or the JSON is asked of it.
+    # A pickled level carries its layers and, per kind, its C records as
+    # bytes with copies of the texts and arrays they point to: the process
+    # that builds a level makes no records, and the one that receives it
+    # makes them when first asked for. Its C map is built again from the
+    # seed when a picture or the JSON is asked of it.
     def __getstate__(self) -> dict:
-        records = {"area": self.areas, "door": self.doors, "portal": self.portals, "furniture": self.furniture}
+        carried = {}
+        for kind, (_, _, _, layout) in _RECORD_KINDS.items():
+            raw, pointed = self._carried.get(kind) or (None, None)
+            if raw is None:
+                raw = self._raw(kind)
+                pointed = _carry(kind, list(layout.iter_unpack(raw)))
+            carried[kind] = (raw, pointed.texts, pointed.blocks)
         state = {name: value for name, value in self.__dict__.items() if name not in _LAYERS}
-        state.update(_map=None, _records={}, _plain={kind: _TO_PLAIN[kind](made) for kind, made in records.items()})
+        state.update(_map=None, _records={}, _carried=carried)
         return state
 
     def __setstate__(self, state: dict) -> None:
+        state["_carried"] = {kind: (raw, _Carried(texts, blocks))
+                             for kind, (raw, texts, blocks) in state["_carried"].items()}
         self.__dict__.update(state)
         self._show_layers()
-
-
-# Records to plain tuples and back.
-_TO_PLAIN = {
-    "area": lambda areas: tuple([(*area[:9], tuple(map(tuple, area.neighbours)), area.secret_neighbours)
-                                 for area in areas]),
-    "door": lambda doors: tuple(map(tuple, doors)), "portal": lambda portals: tuple(map(tuple, portals)),
-    "furniture": lambda furniture: tuple(map(tuple, furniture))}
-_FROM_PLAIN = {
-    "area": lambda areas: tuple([_area((*area[:9], tuple(map(_neighbour, area[9])), area[10])) for area in areas]),
-    "door": lambda doors: tuple(map(_door, doors)), "portal": lambda portals: tuple(map(_portal, portals)),
-    "furniture": lambda furniture: tuple(map(_furniture, furniture))}
 
 
 def generate(seed: int, level: int = 0, **options: Any) -> Level:
@@ -397,13 +445,14 @@ def _pool_level(level: int, options: dict, seed: int) -> Level:
 
 def generate_many(seeds: Iterable[int], level: int = 0, processes: Optional[int] = None,
                   **options: Any) -> Iterator[Level]:
-    """Yields the level of every seed, in the order of seeds, built by a pool
-    of processes (default: one per processor; 1 builds them here). Each is
-    the level generate(seed, level, **options) gives."""
+    """Yields the level of every seed, in the order of seeds, built by
+    worker processes (default: one per processor; 1 builds them here).
+    Each is the level generate(seed, level, **options) gives; a seed whose
+    level cannot be built raises its DungenError in its place."""
     make = functools.partial(_pool_level, level, options)
-    processes = processes or os.cpu_count() or 1
+    processes = os.cpu_count() or 1 if processes is None else processes
+    if processes < 1:
+        raise ValueError(f"processes must be at least 1, not {processes}")
     if processes == 1:
-        yield from map(make, seeds)
-        return
-    with multiprocessing.get_context("fork").Pool(processes) as pool:
-        yield from pool.imap(make, seeds, chunksize=4)
+        return map(make, seeds)
+    return ordered_map(make, seeds, processes)

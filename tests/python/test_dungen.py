@@ -7,6 +7,7 @@ generate_many gives the levels one-by-one calls give.
 The build runs it with DUNGEN_CLI (dungeon-cli), DUNGEN_UNBUILDABLE (a
 program folder whose level 3 cannot be built) and DUNGEN_CATALOGUE set."""
 import json
+import multiprocessing
 import os
 import pickle
 import subprocess
@@ -125,3 +126,19 @@ def test_generate_many_gives_the_levels_of_one_by_one_calls():
     assert again.to_json() == alone.to_json() and not again.door_state.flags.writeable
     assert (again.areas, again.doors, again.portals, again.furniture) == (
         alone.areas, alone.doors, alone.portals, alone.furniture)
+
+
+def test_generate_many_raises_a_failed_level_in_its_place_and_stops_its_workers():
+    with pytest.raises(dungen.DungenError) as here:
+        dungen.generate(1, 200)
+    with pytest.raises(dungen.DungenError) as there:
+        next(dungen.generate_many([1, 2], level=200, processes=2))
+    assert (there.value.code, str(there.value)) == (here.value.code, str(here.value))
+    assert not multiprocessing.active_children()
+    # A caller that stops early stops the workers too, busy or not.
+    made = dungen.generate_many(range(100, 140), processes=2)
+    assert next(made).seed == 100
+    made.close()
+    assert not multiprocessing.active_children()
+    with pytest.raises(ValueError, match="processes must be at least 1"):
+        dungen.generate_many([1], processes=0)
