@@ -244,6 +244,14 @@ struct KeepAreas {
   ~KeepAreas() { areas = std::move(kept); }
 };
 
+// The record lists of the map, the door states recomputed already.
+void add_records(Json& into) {
+  into["areas"] = area_list();
+  into["doors"] = door_list();
+  into["furniture"] = furniture_list();
+  into["portals"] = portal_list();
+}
+
 }  // namespace
 
 nlohmann::ordered_json map_json(uint32_t seed, std::optional<uint32_t> dungeon_seed) {
@@ -264,11 +272,16 @@ nlohmann::ordered_json map_json(uint32_t seed, std::optional<uint32_t> dungeon_s
   for (int kind = 1; kind <= area_kind_count; ++kind) kinds[std::to_string(kind)] = area_kind_names[kind];
   map["area_kind_names"] = std::move(kinds);
   map["cells"] = cell_layers();
-  map["areas"] = area_list();
-  map["doors"] = door_list();
-  map["furniture"] = furniture_list();
-  map["portals"] = portal_list();
+  add_records(map);
   return map;
+}
+
+nlohmann::ordered_json map_json_records() {
+  const KeepAreas keep;
+  update_all_door_states();
+  Json records = object_with_room(4);
+  add_records(records);
+  return records;
 }
 
 std::string map_json_text(uint32_t seed, std::optional<uint32_t> dungeon_seed) {

@@ -8,17 +8,22 @@ A level through Python (dungen.generate with every layer and record read)
 is timed on the seeds and level choice that build/bench/bench_library's
 BM_LevelNative times natively (seeds 1..50 twice, the window's level
 choice, the game data loaded and one level built beforehand), both as CPU
-time of the process. The two are measured in alternating rounds and the
-smallest round of each is compared: the ratio should be at most 1.15.
+time of the process. The two are measured in alternating rounds; each
+round's ratio compares measurements taken moments apart, so on a machine
+whose speed drifts (a shared virtual machine) the median of the rounds'
+ratios is the figure to read: it should be at most 1.15. The smallest
+round of each is printed beside it.
 
 generate_many's throughput (levels per second of wall time) on 2 processes
-should be at least 1.7 times its throughput on 1. Two processes can only
-show that on two otherwise idle cores, so the same rounds time a plain
-computation on 1 and 2 processes: what the machine gave to a second
-process. The load average is printed beside the figures."""
+should be at least 1.7 times its throughput on 1, again the median of
+alternating rounds. Two processes can only show that on two otherwise
+idle cores, so the same rounds time a plain computation on 1 and 2
+processes: what the machine gave to a second process. The load average is
+printed beside the figures."""
 import json
 import multiprocessing
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -28,7 +33,8 @@ import dungen
 
 SEEDS = range(1, 51)  # BM_LevelNative's seeds
 PASSES = 2  # BM_LevelNative's iterations are PASSES times the seeds
-ROUNDS = 5
+ROUNDS = 9
+MANY_ROUNDS = 5
 
 
 def python_level_seconds() -> float:
@@ -80,22 +86,27 @@ def main() -> None:
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
     print(f"load average at the start: {load()}")
     dungen.generate(SEEDS[-1])  # loads the game data, as BM_LevelNative does before timing
-    native = python = float("inf")
+    natives, pythons = [], []
     for _ in range(ROUNDS):
-        python = min(python, python_level_seconds())
-        native = min(native, native_level_seconds(build))
-    print(f"a level natively:       {native * 1000:7.2f} ms CPU")
-    print(f"a level through Python: {python * 1000:7.2f} ms CPU  ({python / native:.3f} x native, goal <= 1.15)")
+        pythons.append(python_level_seconds())
+        natives.append(native_level_seconds(build))
+    ratio = statistics.median(python / native for python, native in zip(pythons, natives))
+    print(f"a level natively:       {min(natives) * 1000:7.2f} ms CPU (smallest round)")
+    print(f"a level through Python: {min(pythons) * 1000:7.2f} ms CPU (smallest round)")
+    print(f"  median of the rounds' ratios: {ratio:.3f} x native (goal <= 1.15)")
 
-    best = {(kind, processes): 0.0 for kind in ("levels", "plain") for processes in (1, 2)}
-    for _ in range(3):
+    rates: dict = {(kind, processes): [] for kind in ("levels", "plain") for processes in (1, 2)}
+    for _ in range(MANY_ROUNDS):
         for processes in (1, 2):
-            best["levels", processes] = max(best["levels", processes], levels_per_second(processes))
-            best["plain", processes] = max(best["plain", processes], computations_per_second(processes))
-    one, two = best["levels", 1], best["levels", 2]
-    machine = best["plain", 2] / best["plain", 1]
-    print(f"generate_many, 1 process:   {one:6.1f} levels/s")
-    print(f"generate_many, 2 processes: {two:6.1f} levels/s  ({two / one:.2f} x, goal >= 1.7)")
+            rates["levels", processes].append(levels_per_second(processes))
+            rates["plain", processes].append(computations_per_second(processes))
+
+    def median_ratio(kind: str) -> float:
+        return statistics.median(two / one for one, two in zip(rates[kind, 1], rates[kind, 2]))
+    machine = median_ratio("plain")
+    print(f"generate_many, 1 process:   {max(rates['levels', 1]):6.1f} levels/s (best round)")
+    print(f"generate_many, 2 processes: {max(rates['levels', 2]):6.1f} levels/s (best round)")
+    print(f"  median of the rounds' ratios: {median_ratio('levels'):.2f} x (goal >= 1.7)")
     print(f"a plain computation on 2 processes: {machine:.2f} x 1 process (what the machine gave)")
     if machine < 1.85:
         print("the machine did not give two free cores: the 2-process figure does not show generate_many's scaling")

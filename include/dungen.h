@@ -158,6 +158,9 @@ typedef struct dg_neighbour {
   int32_t touch;    /* cells where the two areas touch */
 } dg_neighbour;
 
+/* A map's neighbour lists are one array in area order: each area's list
+   starts where the previous area's ends, so the first area's neighbours
+   pointer reaches every area's. Its secret neighbour lists likewise. */
 typedef struct dg_area {
   uint32_t size;               /* sizeof(dg_area) */
   int32_t number;              /* 1..255, its value in DG_LAYER_AREA */

@@ -341,7 +341,9 @@ int dg_map_records(const dg_map* map, dg_record_kind kind, int first, int count,
 int dg_map_json(dg_map* map, dg_buffer* out) {
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
-    return give_bytes(map->json, out);
+    *out = dg_buffer{nullptr, 0};
+    const auto lock = lock_engine();
+    return give_bytes(map_json_of(*map), out);
   });
 }
 

@@ -4,7 +4,6 @@
 
 #include "Map_Json.h"
 #include "GAME_Map.h"
-#include "Json_Layout.h"
 #include "Seed_Catalogue.h"
 
 namespace {
@@ -81,15 +80,21 @@ void read_areas(dg_map& map, const Json& list) {
     area.parent = entry["parent"];
     area.template_name = kept_text(map, entry["template"]);
     area.content = kept_text(map, entry["content"]);
-    auto& neighbours = map.neighbour_lists.emplace_back();
     for (const Json& n : entry["neighbours"])
-      neighbours.push_back({n["area"], index_of(passage_names, 1, 4, n["passage"]), n["touch"]});
-    area.neighbour_count = static_cast<int32_t>(neighbours.size());
-    area.neighbours = neighbours.data();
-    auto& secret = map.secret_lists.emplace_back(entry["secret_neighbours"].get<std::vector<int32_t>>());
-    area.secret_neighbour_count = static_cast<int32_t>(secret.size());
-    area.secret_neighbours = secret.data();
+      map.neighbours.push_back({n["area"], index_of(passage_names, 1, 4, n["passage"]), n["touch"]});
+    area.neighbour_count = static_cast<int32_t>(entry["neighbours"].size());
+    for (const Json& number : entry["secret_neighbours"]) map.secret_neighbours.push_back(number);
+    area.secret_neighbour_count = static_cast<int32_t>(entry["secret_neighbours"].size());
   });
+  // Each area's lists follow the previous area's in the two arrays, now
+  // that they no longer grow.
+  size_t neighbours_at = 0, secret_at = 0;
+  for (dg_area& area : map.areas) {
+    area.neighbours = map.neighbours.data() + neighbours_at;
+    area.secret_neighbours = map.secret_neighbours.data() + secret_at;
+    neighbours_at += static_cast<size_t>(area.neighbour_count);
+    secret_at += static_cast<size_t>(area.secret_neighbour_count);
+  }
 }
 
 void read_doors(dg_map& map, const Json& list) {
@@ -139,11 +144,18 @@ std::unique_ptr<dg_map> snapshot_held_level(std::shared_ptr<GeneratorData> data,
   map->side = map_size;
   copy_layers(*map);
   map->digest = map_cell_digest();
-  const Json document = map_json(seed);
-  map->json = json_layout_text(document);
-  read_areas(*map, document["areas"]);
-  read_doors(*map, document["doors"]);
-  read_portals(*map, document["portals"]);
-  read_furniture(*map, document["furniture"]);
+  const Json records = map_json_records();
+  read_areas(*map, records["areas"]);
+  read_doors(*map, records["doors"]);
+  read_portals(*map, records["portals"]);
+  read_furniture(*map, records["furniture"]);
   return map;
+}
+
+const std::string& map_json_of(dg_map& map) {
+  if (map.json.empty()) {
+    hold_level(*map.data, map.built, map.seed, map.asked_level);
+    map.json = map_json_text(map.seed);
+  }
+  return map.json;
 }

@@ -164,40 +164,6 @@ _RECORD_KINDS = {kind: (code, place, ffi.typeof(f"dg_{kind}[]"), _layout(f"dg_{k
                                                        ("furniture", lib.DG_RECORD_FURNITURE)])}
 _NEIGHBOUR = _layout("dg_neighbour")
 _CHARS = ffi.typeof("char*")
-_INTEGERS = ffi.typeof("int32_t*")
-
-
-class _Memory:
-    """The texts and arrays a C map's records point to, read at their
-    addresses. A map keeps each distinct text once, so each address is
-    read once and most reads are look-ups."""
-
-    def __init__(self) -> None:
-        self._texts: dict = {0: None}
-
-    def text(self, address: int) -> Optional[str]:
-        try:
-            return self._texts[address]
-        except KeyError:
-            found = self._texts[address] = ffi.string(ffi.cast(_CHARS, address)).decode()
-            return found
-
-    def block(self, address: int, length: int) -> Any:
-        return ffi.buffer(ffi.cast(_CHARS, address), length)
-
-
-class _Carried:
-    """The texts and arrays of a map's records as a pickle carried them,
-    by their addresses in the map they came from."""
-
-    def __init__(self, texts: dict, blocks: dict) -> None:
-        self.texts, self.blocks = texts, blocks
-
-    def text(self, address: int) -> Optional[str]:
-        return self.texts[address]
-
-    def block(self, address: int, length: int) -> bytes:
-        return self.blocks[address]
 
 
 def _pointer_members(ctype: str, arrays: dict) -> tuple:
@@ -216,13 +182,18 @@ _POINTERS = {"area": _pointer_members("dg_area", {"neighbours": ("neighbour_coun
              "door": ((), ()), "portal": ((), ()), "furniture": _pointer_members("dg_furniture", {})}
 
 
-def _carry(kind: str, rows: list) -> _Carried:
-    """Copies of the texts and arrays the records rows of kind point to."""
-    memory, (text_places, array_places) = _Memory(), _POINTERS[kind]
-    texts = {address: memory.text(address) for place in text_places for address in {row[place] for row in rows}}
-    blocks = {row[place]: bytes(memory.block(row[place], row[count] * size))
-              for place, count, size in array_places for row in rows if row[count]}
-    return _Carried(texts, blocks)
+def _pointed(kind: str, rows: list) -> tuple:
+    """What the C records rows of kind point to, copied: (the texts by their
+    addresses, None for 0; the bytes of each array member, every record's
+    items in one piece, as a map keeps them)."""
+    text_places, array_places = _POINTERS[kind]
+    texts = {address: ffi.string(ffi.cast(_CHARS, address)).decode() if address else None
+             for address in {row[place] for place in text_places for row in rows}}
+    arrays = []
+    for place, count, size in array_places:
+        length = sum(row[count] for row in rows) * size
+        arrays.append(bytes(ffi.buffer(ffi.cast(_CHARS, rows[0][place]), length)) if length else b"")
+    return texts, tuple(arrays)
 
 
 # Record makers from a tuple of the members: tuple.__new__ runs no Python
@@ -232,18 +203,6 @@ _neighbour = functools.partial(tuple.__new__, Neighbour)
 _door = functools.partial(tuple.__new__, Door)
 _portal = functools.partial(tuple.__new__, Portal)
 _furniture = functools.partial(tuple.__new__, Furniture)
-
-
-def _neighbours(memory: Any, count: int, address: int) -> tuple:
-    """The count dg_neighbour records at address, as Neighbour records."""
-    if count == 0:
-        return ()
-    return tuple([_neighbour((area, _PASSAGE_NAMES[passage], touch))
-                  for area, passage, touch in _NEIGHBOUR.iter_unpack(memory.block(address, count * _NEIGHBOUR.size))])
-
-
-def _integers(memory: Any, count: int, address: int) -> tuple:
-    return struct.unpack(f"{count}i", memory.block(address, count * 4)) if count else ()
 
 
 class Level:
@@ -287,7 +246,7 @@ class Level:
             _check(lib.dg_map_layer(self._map, layer, ffi.from_buffer(plane), plane.nbytes, 0))
         self._show_layers()
         self._records: dict = {}
-        self._carried: dict = {}  # per kind, the records a pickle carried (bytes, _Carried)
+        self._carried: dict = {}  # per kind, what a pickle carried: _copy's (bytes, texts, arrays)
 
     def _show_layers(self) -> None:
         """Sets the layer attributes: read-only views of the planes."""
@@ -321,48 +280,60 @@ class Level:
         _check(lib.dg_map_records(self._handle(), code, 0, count, read, layout.size))
         return bytes(ffi.buffer(read))
 
-    def _read(self, kind: str, make: Callable[[Iterator[tuple], Any], list]) -> tuple:
+    def _read(self, kind: str, make: Callable[[list, dict, tuple], list]) -> tuple:
         """The records of kind, made once: make turns the tuples of their C
-        members (as _layout gives them) into records, reading what their
-        pointers point to through a _Memory or _Carried."""
+        members (as _layout gives them), the texts they point to by address
+        and the arrays they point to (as _pointed gives them) into records."""
         records = self._records.get(kind)
         if records is None:
-            raw, pointed = self._carried.get(kind) or (self._raw(kind), _Memory())
-            layout = _RECORD_KINDS[kind][3]
-            records = self._records[kind] = tuple(make(layout.iter_unpack(raw), pointed))
+            raw, texts, arrays = self._carried.get(kind) or self._copy(kind)
+            rows = list(_RECORD_KINDS[kind][3].iter_unpack(raw))
+            records = self._records[kind] = tuple(make(rows, texts, arrays))
         return records
+
+    def _copy(self, kind: str) -> tuple:
+        """The C records of kind (bytes) and what they point to, from the C map."""
+        raw = self._raw(kind)
+        return (raw, *_pointed(kind, list(_RECORD_KINDS[kind][3].iter_unpack(raw))))
 
     @property
     def areas(self) -> tuple:
         """Every area in number order, as Area records."""
-        def make(rows: Iterator[tuple], pointed: Any) -> list:
-            text = pointed.text
-            return [_area((number, kind, _KIND_NAMES[kind], (x1, y1, x2, y2), (centre_x, centre_y), cells, parent,
-                           text(template), text(content), _neighbours(pointed, neighbour_count, neighbours),
-                           _integers(pointed, secret_count, secret_neighbours)))
-                    for (_, number, kind, x1, y1, x2, y2, centre_x, centre_y, cells, parent, template, content,
-                         neighbour_count, neighbours, secret_count, secret_neighbours) in rows]
+        def make(rows: list, texts: dict, arrays: tuple) -> list:
+            text = texts.__getitem__
+            neighbours = tuple([_neighbour((area, _PASSAGE_NAMES[passage], touch))
+                                for area, passage, touch in _NEIGHBOUR.iter_unpack(arrays[0])])
+            secret = struct.unpack(f"{len(arrays[1]) // 4}i", arrays[1])
+            made, at, secret_at = [], 0, 0
+            for (_, number, kind, x1, y1, x2, y2, centre_x, centre_y, cells, parent, template, content,
+                 neighbour_count, _, secret_count, _) in rows:
+                made.append(_area((number, kind, _KIND_NAMES[kind], (x1, y1, x2, y2), (centre_x, centre_y), cells,
+                                   parent, text(template), text(content), neighbours[at:at + neighbour_count],
+                                   secret[secret_at:secret_at + secret_count])))
+                at += neighbour_count
+                secret_at += secret_count
+            return made
         return self._read("area", make)
 
     @property
     def doors(self) -> tuple:
         """Every door and secret door, row by row, as Door records."""
-        return self._read("door", lambda rows, _: [
+        return self._read("door", lambda rows, _, __: [
             _door((x, y, _DOOR_KIND_NAMES[kind], is_open != 0, hidden != 0, _AXIS_NAMES[axis], first, second))
             for _, x, y, kind, is_open, hidden, axis, first, second in rows])
 
     @property
     def portals(self) -> tuple:
         """The placed stairs and teleporters, as Portal records."""
-        return self._read("portal", lambda rows, _: [
+        return self._read("portal", lambda rows, _, __: [
             _portal((x, y, _PORTAL_KIND_NAMES[kind], destination, area))
             for _, x, y, kind, destination, area in rows])
 
     @property
     def furniture(self) -> tuple:
         """Every piece of furniture, row by row, as Furniture records."""
-        def make(rows: Iterator[tuple], pointed: Any) -> list:
-            text = pointed.text
+        def make(rows: list, texts: dict, _: tuple) -> list:
+            text = texts.__getitem__
             return [_furniture((x, y, number, text(identifier), text(state), locked != 0, lock, hides_being != 0,
                                 area))
                     for _, x, y, number, identifier, state, locked, hides_being, area, lock in rows]
@@ -412,20 +383,12 @@ class Level:
     # makes them when first asked for. Its C map is built again from the
     # seed when a picture or the JSON is asked of it.
     def __getstate__(self) -> dict:
-        carried = {}
-        for kind, (_, _, _, layout) in _RECORD_KINDS.items():
-            raw, pointed = self._carried.get(kind) or (None, None)
-            if raw is None:
-                raw = self._raw(kind)
-                pointed = _carry(kind, list(layout.iter_unpack(raw)))
-            carried[kind] = (raw, pointed.texts, pointed.blocks)
+        carried = {kind: self._carried.get(kind) or self._copy(kind) for kind in _RECORD_KINDS}
         state = {name: value for name, value in self.__dict__.items() if name not in _LAYERS}
         state.update(_map=None, _records={}, _carried=carried)
         return state
 
     def __setstate__(self, state: dict) -> None:
-        state["_carried"] = {kind: (raw, _Carried(texts, blocks))
-                             for kind, (raw, texts, blocks) in state["_carried"].items()}
         self.__dict__.update(state)
         self._show_layers()
 

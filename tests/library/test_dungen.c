@@ -215,6 +215,18 @@ static void records_come_in_one_call(dg_generator* gen) {
     free(one);
   }
 
+  /* The neighbour lists are one array in area order, as the header promises. */
+  const dg_neighbour* next_neighbours = NULL;
+  const int32_t* next_secret = NULL;
+  for (int i = 0; i < info.area_count; ++i) {
+    dg_area area = {sizeof area};
+    dg_map_area(map, i, &area);
+    CHECK(i == 0 || (area.neighbours == next_neighbours && area.secret_neighbours == next_secret),
+          "area %d's lists do not follow the previous area's", area.number);
+    next_neighbours = area.neighbours + area.neighbour_count;
+    next_secret = area.secret_neighbours + area.secret_neighbour_count;
+  }
+
   const size_t shorter = offsetof(dg_furniture, lock);
   const int count = info.furniture_count - 1;
   unsigned char* packed = malloc((size_t)count * shorter + 1);
@@ -259,12 +271,17 @@ static void the_players_picture_is_its_own(dg_generator* gen) {
   dg_map_free(map);
 }
 
+static int same_bytes(const dg_buffer* a, const dg_buffer* b) {
+  return a->length == b->length && memcmp(a->data, b->data, a->length) == 0;
+}
+
 /* A map's layers, its picture and its scene stay what they were after
-   other generations and after its generator is closed. */
+   other generations and after its generator is closed; its JSON, first
+   asked for then, is the JSON of the same level asked for at once. */
 static void a_map_outlives_later_generations(const char* folder) {
   dg_generator* gen = NULL;
-  dg_map *first = NULL, *second = NULL;
-  dg_buffer png_before, png_after, scene_before, scene_after, json;
+  dg_map *first = NULL, *second = NULL, *again = NULL;
+  dg_buffer png_before, png_after, scene_before, scene_after, json, json_at_once;
   dg_options options;
   dg_options_init(&options);
   options.grain = 1;
@@ -291,16 +308,18 @@ static void a_map_outlives_later_generations(const char* folder) {
             memcmp(scene_before.data, scene_after.data, scene_before.length) == 0,
         "the scene changed");
   CHECK(dg_map_json(first, &json) == DG_OK && contains((const char*)json.data, "\"seed\": 11"), "JSON");
-  dg_buffer* buffers[] = {&png_before, &png_after, &scene_before, &scene_after, &json};
-  for (size_t i = 0; i < 5; ++i) dg_buffer_free(buffers[i]);
+  CHECK(dg_open(folder, &gen) == DG_OK && dg_generate(gen, 11, 0, &options, &again) == DG_OK &&
+            dg_map_json(again, &json_at_once) == DG_OK,
+        "%s", dg_last_error(gen));
+  CHECK(same_bytes(&json, &json_at_once), "the JSON asked for later differs");
+  dg_close(gen);
+  dg_buffer* buffers[] = {&png_before, &png_after, &scene_before, &scene_after, &json, &json_at_once};
+  for (size_t i = 0; i < 6; ++i) dg_buffer_free(buffers[i]);
   free(before);
   free(after);
   dg_map_free(first);
   dg_map_free(second);
-}
-
-static int same_bytes(const dg_buffer* a, const dg_buffer* b) {
-  return a->length == b->length && memcmp(a->data, b->data, a->length) == 0;
+  dg_map_free(again);
 }
 
 /* Step mode ends in the map of the seed. Each seed is stepped some way
