@@ -256,7 +256,9 @@ DG_API int dg_map_door(const dg_map* map, int index, dg_door* out);
 DG_API int dg_map_portal(const dg_map* map, int index, dg_portal* out);
 DG_API int dg_map_furniture(const dg_map* map, int index, dg_furniture* out);
 
-/* The map JSON of "dungeon-cli generate --json" (docs/map-json.md). */
+/* The map JSON of "dungeon-cli generate --json" (docs/map-json.md), made
+   on the first call and kept with the map; like a picture, it takes the
+   engine's lock and builds the level again when another was built since. */
 DG_API int dg_map_json(dg_map* map, dg_buffer* out);
 /* The map picture as PNG bytes, as "--png" writes it; options NULL: the
    map's own options. */
