@@ -1,5 +1,7 @@
 #include "Shared_Engine.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -66,7 +68,16 @@ void hold_finished_level(const BuiltLevel& built) {
 
 GeneratorData::GeneratorData(std::string folder) : id(next_id()), program_folder(std::move(folder)) {}
 
-std::unique_lock<std::mutex> lock_engine() { return std::unique_lock<std::mutex>(engine_mutex); }
+// A process forked while another thread is inside the engine would get
+// the engine half way through that call, and its lock held by no thread
+// of its own for ever. fork() therefore waits until the engine is free and
+// holds its lock across, which parent and child then let go.
+std::unique_lock<std::mutex> lock_engine() {
+  static const int fork_guard = pthread_atfork([] { engine_mutex.lock(); }, [] { engine_mutex.unlock(); },
+                                               [] { engine_mutex.unlock(); });
+  if (fork_guard != 0) throw std::runtime_error("the engine's fork guard could not be set up");
+  return std::unique_lock<std::mutex>(engine_mutex);
+}
 
 void use_engine_for(GeneratorData& data) {
   if (engine_owner == data.id) return;

@@ -3,17 +3,20 @@
  * give their codes and messages, a level that cannot be built is an error
  * after which the next call works, a map outlives later generations and
  * its generator, records come alike one by one and in one call, step mode
- * ends in the map of the seed, and the library leaves the data folders as
- * they were.
+ * ends in the map of the seed, a process forked during another thread's
+ * build works, and the library leaves the data folders as they were.
  *
  * Arguments: the program folder, a program folder whose level 3 cannot be
  * built, the seed catalogue file. */
 #include <dirent.h>
 #include <inttypes.h>
+#include <pthread.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "dungen.h"
 
@@ -423,6 +426,40 @@ static void a_failed_build_is_an_error_and_the_next_call_works(const char* unbui
         listing_after);
 }
 
+static volatile int keep_building = 1;
+
+static void* build_until_told(void* generator) {
+  for (uint32_t seed = 1; keep_building; ++seed) {
+    dg_map* map = NULL;
+    dg_generate(generator, seed, 4, NULL, &map);
+    dg_map_free(map);
+  }
+  return NULL;
+}
+
+/* A process forked while another thread builds a level gets a whole engine
+   and a free lock: its own build succeeds (instead of waiting for ever on
+   the lock the other thread held when the process was copied). */
+static void a_fork_during_a_build_gets_a_working_engine(dg_generator* gen) {
+  pthread_t builder;
+  CHECK(pthread_create(&builder, NULL, build_until_told, gen) == 0, "no builder thread");
+  for (int i = 0; i < 4; ++i) {
+    usleep(3000);
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(60);  /* a child stuck on the lock is killed, and fails the check below */
+      dg_map* map = NULL;
+      const int code = dg_generate(gen, 5, 3, NULL, &map);
+      _exit(code == DG_OK && info_of(map).level == 3 ? 0 : 1);
+    }
+    int status = 0;
+    CHECK(child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+          "fork %d: the child's build failed (status %d)", i, status);
+  }
+  keep_building = 0;
+  pthread_join(builder, NULL);
+}
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     fprintf(stderr, "usage: test_dungen PROGRAM_FOLDER UNBUILDABLE_FOLDER CATALOGUE\n");
@@ -439,6 +476,7 @@ int main(int argc, char** argv) {
   a_shorter_record_gets_what_it_covers(gen);
   the_players_picture_is_its_own(gen);
   records_come_in_one_call(gen);
+  a_fork_during_a_build_gets_a_working_engine(gen);
   dg_close(gen);
   a_map_outlives_later_generations(argv[1]);
   a_failed_build_is_an_error_and_the_next_call_works(argv[2]);
