@@ -185,6 +185,8 @@ typedef struct dg_door {
   int32_t hidden;             /* a secret door not yet found */
   int32_t axis;               /* DG_AXIS_... */
   int32_t first_area, second_area; /* west and east, or north and south; 0 without an axis */
+  int32_t lock;               /* the lock's difficulty, 0 for no lock */
+  int32_t secret_difficulty;  /* how hard a hidden secret door is to find; 0 for other doors and found ones */
 } dg_door;
 
 typedef struct dg_portal {

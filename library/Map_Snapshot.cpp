@@ -106,6 +106,8 @@ void read_doors(dg_map& map, const Json& list) {
                   DG_DOOR_SECRET_HIDDEN;
     door.axis = index_in({"west-east", "north-south"}, entry["axis"]);
     door.first_area = entry["first_area"], door.second_area = entry["second_area"];
+    door.lock = entry["lock"];
+    door.secret_difficulty = entry["secret_difficulty"];
   });
 }
 

@@ -68,6 +68,8 @@ class Door(NamedTuple):
     axis: str  # "west-east", "north-south", "none"
     first_area: int
     second_area: int
+    lock: int  # the lock's difficulty, 0 for no lock
+    secret_difficulty: int  # how hard a hidden secret door is to find, 0 once found and for other doors
 
 
 class Portal(NamedTuple):
@@ -319,8 +321,9 @@ class Level:
     def doors(self) -> tuple:
         """Every door and secret door, row by row, as Door records."""
         return self._read("door", lambda rows, _, __: [
-            _door((x, y, _DOOR_KIND_NAMES[kind], is_open != 0, hidden != 0, _AXIS_NAMES[axis], first, second))
-            for _, x, y, kind, is_open, hidden, axis, first, second in rows])
+            _door((x, y, _DOOR_KIND_NAMES[kind], is_open != 0, hidden != 0, _AXIS_NAMES[axis], first, second, lock,
+                   secret_difficulty))
+            for _, x, y, kind, is_open, hidden, axis, first, second, lock, secret_difficulty in rows])
 
     @property
     def portals(self) -> tuple:

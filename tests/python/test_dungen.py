@@ -48,7 +48,9 @@ def test_outputs_are_the_command_lines_files(level, tmp_path):
     assert white == (tmp_path / "white.png").read_bytes() and white != level.to_png()
 
 
-def test_layers_and_records_agree_with_the_map_json(level):
+@pytest.mark.parametrize("seed, number, locked_doors", [(7, 6, False), (1, 6, True)])
+def test_layers_and_records_agree_with_the_map_json(seed, number, locked_doors):
+    level = dungen.generate(seed, number)
     document = json.loads(level.to_json())
     cells = document["cells"]
     as_array = lambda rows: np.array([[int(c) for c in row] for row in rows], dtype=np.uint8)
@@ -66,13 +68,16 @@ def test_layers_and_records_agree_with_the_map_json(level):
     assert [kinds[a.kind - 1] for a in level.areas] == [a.kind_name for a in level.areas]
     assert [[tuple(n) for n in a.neighbours] for a in level.areas] == [
         [tuple(n.values()) for n in a["neighbours"]] for a in document["areas"]]
-    assert [(d.x, d.y, d.kind, d.open, d.axis, d.first_area, d.second_area) for d in level.doors] == [
-        (d["x"], d["y"], d["kind"], d["state"] == "open", d["axis"], d["first_area"], d["second_area"])
-        for d in document["doors"]]
+    assert [(d.x, d.y, d.kind, d.open, d.axis, d.first_area, d.second_area, d.lock, d.secret_difficulty)
+            for d in level.doors] == [
+        (d["x"], d["y"], d["kind"], d["state"] == "open", d["axis"], d["first_area"], d["second_area"], d["lock"],
+         d["secret_difficulty"]) for d in document["doors"]]
+    assert any(d.secret_difficulty for d in level.doors) and any(d.lock for d in level.doors) == locked_doors
     assert [tuple(p) for p in level.portals] == [tuple(p.values()) for p in document["portals"]]
     assert [tuple(f) for f in level.furniture] == [tuple(f.values()) for f in document["furniture"]]
     for door in level.doors:
         assert level.door_state[door.y - 1, door.x - 1] in ((3,) if door.hidden else (1, 2, 4))
+        assert door.hidden == (door.secret_difficulty != 0)
 
 
 def test_levels_are_read_only(level):
