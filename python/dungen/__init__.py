@@ -9,10 +9,12 @@ A seed in, a finished level out::
     level.to_png("map.png", size=896, style="Tabletop RPG white")
 
 Every level equals the one "dungeon-cli generate --seed S --level L" builds.
-generate_many() spreads many seeds over a pool of processes.
+generate_many() spreads many seeds over worker processes, and Steps
+watches a level grow one dig step at a time.
 """
 from ._level import (Area, Door, DungenError, Furniture, Level, Neighbour, Portal, STYLES, generate,
                      generate_many, maps_revision, version)
+from ._steps import Steps
 
-__all__ = ["Area", "Door", "DungenError", "Furniture", "Level", "Neighbour", "Portal", "STYLES", "generate",
-           "generate_many", "maps_revision", "version"]
+__all__ = ["Area", "Door", "DungenError", "Furniture", "Level", "Neighbour", "Portal", "STYLES", "Steps",
+           "generate", "generate_many", "maps_revision", "version"]

@@ -145,6 +145,27 @@ def _options(overrides: dict) -> Any:
     return options
 
 
+def _output(call: Any, handle: Any, *arguments: Any) -> bytes:
+    """The bytes call(handle, *arguments, dg_buffer*) gives (a picture, a
+    scene, the JSON), copied before the C buffer is freed."""
+    buffer = ffi.new("dg_buffer*")
+    _check(call(handle, *arguments, buffer), _generator())
+    try:
+        return bytes(ffi.buffer(buffer.data, buffer.length))
+    finally:
+        lib.dg_buffer_free(buffer)
+
+
+def _picture_overrides(size: Optional[int], style: Union[str, int, None], options: dict) -> dict:
+    """The map options a to_png call changes: options, size and style."""
+    overrides = dict(options)
+    if size is not None:
+        overrides["size"] = size
+    if style is not None:
+        overrides["style"] = style
+    return overrides
+
+
 def _layout(ctype: str) -> struct.Struct:
     """The byte layout of a C record, from the interface's own description
     of it: its members in order, integers as ints and pointers as addresses."""
@@ -233,7 +254,20 @@ class Level:
         uvtt_pixels_per_cell, uvtt_game_master_picture); they set
         what to_png and to_uvtt draw."""
         self._asked = (seed, level, dict(options))
-        self._map = self._build()
+        self._take(self._build())
+
+    @classmethod
+    def _of_map(cls, asked: tuple, handle: Any) -> "Level":
+        """The level of a C map made elsewhere (finished steps) for asked:
+        (seed, level, options) as __init__ takes them."""
+        made = cls.__new__(cls)
+        made._asked = asked
+        made._take(handle)
+        return made
+
+    def _take(self, handle: Any) -> None:
+        """Becomes the level of the C map handle: its facts and layers."""
+        self._map = handle
         info = ffi.new("dg_map_info*", {"size": ffi.sizeof("dg_map_info")})
         _check(lib.dg_map_info_get(self._map, info))
         self.seed: int = int(info.seed)
@@ -343,12 +377,7 @@ class Level:
         return self._read("furniture", make)
 
     def _bytes(self, call: Any, *arguments: Any) -> bytes:
-        buffer = ffi.new("dg_buffer*")
-        _check(call(self._handle(), *arguments, buffer), _generator())
-        try:
-            return bytes(ffi.buffer(buffer.data, buffer.length))
-        finally:
-            lib.dg_buffer_free(buffer)
+        return _output(call, self._handle(), *arguments)
 
     def _picture_options(self, overrides: dict) -> Any:
         return _options({**self._asked[2], **overrides})
@@ -362,12 +391,7 @@ class Level:
         """The map picture as PNG bytes, written to path when given. size
         and style (a name of STYLES or 0..3) and further map options
         override the level's own."""
-        overrides = dict(options)
-        if size is not None:
-            overrides["size"] = size
-        if style is not None:
-            overrides["style"] = style
-        png = self._bytes(lib.dg_map_png, self._picture_options(overrides))
+        png = self._bytes(lib.dg_map_png, self._picture_options(_picture_overrides(size, style, options)))
         if path is not None:
             Path(path).write_bytes(png)
         return png

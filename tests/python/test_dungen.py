@@ -1,8 +1,9 @@
 """The Python module dungen over the C library: levels equal the command
 line's maps (catalogue digests, JSON, PNG and scene bytes), the layers and
 records agree with the map JSON, bad arguments are refused, a level that
-cannot be built is an error after which the next call works, and
-generate_many gives the levels one-by-one calls give.
+cannot be built is an error after which the next call works,
+generate_many gives the levels one-by-one calls give, and Steps grow into
+the level of their seed.
 
 The build runs it with DUNGEN_CLI (dungeon-cli), DUNGEN_UNBUILDABLE (a
 program folder whose level 3 cannot be built) and DUNGEN_CATALOGUE set."""
@@ -147,3 +148,22 @@ def test_generate_many_raises_a_failed_level_in_its_place_and_stops_its_workers(
     assert not multiprocessing.active_children()
     with pytest.raises(ValueError, match="processes must be at least 1"):
         dungen.generate_many([1], processes=0)
+
+
+def test_steps_grow_into_the_level_of_the_seed():
+    steps = dungen.Steps(4711, level=4, size=128)
+    first = steps.to_png()
+    made, areas = 0, [steps.area_count]
+    while steps.next():
+        made += 1
+        areas.append(steps.area_count)
+    assert made == steps.step_count > 0 and steps.step == made
+    assert areas == sorted(areas) and areas[-1] > areas[0]
+    assert first.startswith(b"\x89PNG") and first != steps.to_png()
+    level, alone = steps.finish(), dungen.generate(4711, 4, size=128)
+    assert (level.digest, level.areas, level.doors) == (alone.digest, alone.areas, alone.doors)
+    assert level.to_png() == alone.to_png() and steps.finished and not steps.next()
+    with pytest.raises(dungen.DungenError, match="the steps are finished"):
+        steps.to_png()
+    with pytest.raises(dungen.DungenError, match="finished already"):
+        steps.finish()
