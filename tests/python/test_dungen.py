@@ -11,8 +11,10 @@ import json
 import multiprocessing
 import os
 import pickle
+import re
 import subprocess
 import sys
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -167,3 +169,30 @@ def test_steps_grow_into_the_level_of_the_seed():
         steps.to_png()
     with pytest.raises(dungen.DungenError, match="finished already"):
         steps.finish()
+
+
+def test_the_web_pages_record_layouts_are_the_headers():
+    # The page's script writes dg_options and reads dg_map_info and
+    # dg_step_info at offsets of its own. Their members are 4-byte integers
+    # and one uint64, laid out alike on wasm32 and here, so the header as
+    # parsed here is the layout the script must follow.
+    from dungen._native import ffi
+    script = (Path(__file__).parents[2] / "web" / "dungen-api.js").read_text()
+    offsets = lambda ctype: {name: member.offset for name, member in ffi.typeof(ctype).fields if name != "size"}
+    c_name = {"areas": "area_count", "doors": "door_count", "portals": "portal_count",
+              "furniture": "furniture_count", "stepCount": "step_count"}
+
+    def reads(size_name: str) -> dict:
+        """The offsets the script reads a record of size_name bytes at, by C member name."""
+        reader = re.search(r"record\(" + size_name + r",(.*?)\}\)\);", script, re.S).group(1)
+        return {c_name.get(name, name): int(at) for name, at in re.findall(r"(\w+): [ui]\((\d+)\)", reader)}
+
+    sizes = {name: int(value) for name, value in re.findall(r"const (\w+)_BYTES = (\d+);", script)}
+    assert (sizes["OPTIONS"], sizes["INFO"], sizes["STEP_INFO"]) == (
+        ffi.sizeof("dg_options"), ffi.sizeof("dg_map_info"), ffi.sizeof("dg_step_info"))
+    written = re.search(r"OPTION_OFFSETS = \{(.*?)\}", script, re.S).group(1)
+    assert {name: int(at) for name, at in re.findall(r"(\w+): (\d+)", written)} == offsets("dg_options")
+    info = offsets("dg_map_info")
+    info["digest"] += 4  # the script reads the digest's high word first
+    assert reads("INFO_BYTES") == info
+    assert reads("STEP_INFO_BYTES") == offsets("dg_step_info")
