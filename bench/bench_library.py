@@ -12,7 +12,9 @@ time of the process. The two are measured in alternating rounds; each
 round's ratio compares measurements taken moments apart, so on a machine
 whose speed drifts (a shared virtual machine) the median of the rounds'
 ratios is the figure to read: it should be at most 1.15. The smallest
-round of each is printed beside it.
+round of each is printed beside it, and the ratio to the same C calls
+made from the Python process, which the drift between two processes does
+not reach.
 
 generate_many's throughput (levels per second of wall time) on 2 processes
 should be at least 1.7 times its throughput on 1, again the median of
@@ -28,6 +30,7 @@ import subprocess
 import sys
 import time
 from pathlib import Path
+from typing import Callable
 
 import dungen
 
@@ -37,15 +40,48 @@ ROUNDS = 9
 MANY_ROUNDS = 5
 
 
-def python_level_seconds() -> float:
-    """CPU seconds of a level with every layer and record read, over PASSES
-    passes through SEEDS."""
-    start = time.process_time()
+def python_level(seed: int) -> None:
+    """A level through the module, every layer and record read."""
+    level = dungen.generate(seed)
+    _ = (level.areas, level.doors, level.portals, level.furniture)
+
+
+def c_calls_level_maker() -> Callable[[int], None]:
+    """A level through the library's C calls made from this process, every
+    layer and record read in C, as bench_library reads them."""
+    from dungen._native import ffi, lib
+    generator = dungen._level._generator()
+    info = ffi.new("dg_map_info*", {"size": ffi.sizeof("dg_map_info")})
+    handle = ffi.new("dg_map**")
+    cells = ffi.new("uint8_t[]", 128 * 128)
+    kinds = [(lib.DG_RECORD_AREA, "area_count", "dg_area"), (lib.DG_RECORD_DOOR, "door_count", "dg_door"),
+             (lib.DG_RECORD_PORTAL, "portal_count", "dg_portal"),
+             (lib.DG_RECORD_FURNITURE, "furniture_count", "dg_furniture")]
+
+    def level(seed: int) -> None:
+        lib.dg_generate(generator, seed, 0, ffi.NULL, handle)
+        lib.dg_map_info_get(handle[0], info)
+        for layer in range(6):
+            lib.dg_map_layer(handle[0], layer, cells, len(cells), 0)
+        for kind, count, ctype in kinds:
+            records = ffi.new(f"{ctype}[]", getattr(info, count))
+            lib.dg_map_records(handle[0], kind, 0, len(records), records, ffi.sizeof(ctype))
+        lib.dg_map_free(handle[0])
+    return level
+
+
+def level_seconds(makers: list) -> list:
+    """CPU seconds of a level by each maker, over PASSES passes through
+    SEEDS, the makers taking turns level by level so that a drift of the
+    machine's speed reaches them alike."""
+    spent = [0.0] * len(makers)
     for _ in range(PASSES):
         for seed in SEEDS:
-            level = dungen.generate(seed)
-            _ = (level.areas, level.doors, level.portals, level.furniture)
-    return (time.process_time() - start) / (PASSES * len(SEEDS))
+            for place, make in enumerate(makers):
+                start = time.process_time()
+                make(seed)
+                spent[place] += time.process_time() - start
+    return [total / (PASSES * len(SEEDS)) for total in spent]
 
 
 def native_level_seconds(build: Path) -> float:
@@ -86,14 +122,19 @@ def main() -> None:
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build")
     print(f"load average at the start: {load()}")
     dungen.generate(SEEDS[-1])  # loads the game data, as BM_LevelNative does before timing
-    natives, pythons = [], []
+    natives, pythons, owns = [], [], []
+    c_calls_level = c_calls_level_maker()
     for _ in range(ROUNDS):
-        pythons.append(python_level_seconds())
+        python, c_calls = level_seconds([python_level, c_calls_level])
+        pythons.append(python)
+        owns.append(python / c_calls)
         natives.append(native_level_seconds(build))
     ratio = statistics.median(python / native for python, native in zip(pythons, natives))
     print(f"a level natively:       {min(natives) * 1000:7.2f} ms CPU (smallest round)")
     print(f"a level through Python: {min(pythons) * 1000:7.2f} ms CPU (smallest round)")
     print(f"  median of the rounds' ratios: {ratio:.3f} x native (goal <= 1.15)")
+    print(f"  against the same C calls from Python, level by level: {statistics.median(owns):.3f} x "
+          "(the module's own cost)")
 
     rates: dict = {(kind, processes): [] for kind in ("levels", "plain") for processes in (1, 2)}
     for _ in range(MANY_ROUNDS):
