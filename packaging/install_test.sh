@@ -2,14 +2,17 @@
 # Installs the package into a fresh Debian root and uses it there as a
 # normal user would, without /proc (as in chroots and some sandboxes):
 # "dungeon-cli --version", a map compared byte for byte with the build
-# tree's, an export into the pictures folder without a word, and the window
-# under Xvfb showing its splash. Then "dpkg -r" must leave nothing of ours.
+# tree's, an export into the pictures folder without a word, the window
+# under Xvfb showing its splash, and a level through the C library (a
+# program built with pkg-config) and the Python module equal to the build
+# tree's. Then "dpkg -r" must leave nothing of ours.
 #   install_test.sh BUILD_FOLDER
 # Skips with one line when the root cannot be made (no mmdebstrap, not root,
 # no archive in reach). Everything it makes stays in BUILD_FOLDER/install-test;
 # the root is removed again when the test passes.
 set -euo pipefail
 build=$(realpath "${1:-build}")
+source=$(realpath "$(dirname "$0")/..")
 work=$build/install-test
 root=$work/root
 skip() {
@@ -44,7 +47,7 @@ while read -r line; do [ -n "$line" ] && mirrors+=("$line"); done <<<"$sources"
 # inside it as a user would install it. Only a failure of the first half
 # means the root cannot be made: a package that does not install fails.
 name=$(basename "$deb")
-if ! mmdebstrap --quiet --variant=apt --include=xvfb,xdotool,x11-apps \
+if ! mmdebstrap --quiet --variant=apt --include=xvfb,xdotool,x11-apps,gcc,libc6-dev,pkg-config,python3-numpy,python3-cffi \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-include=/usr/share/doc/dungeon-generator/*' \
     --dpkgopt='path-exclude=/usr/share/locale/*' \
     --customize-hook="copy-in $deb /tmp" \
@@ -116,6 +119,38 @@ colours=$(tail -c +4096 "$root/home/player/screen.xwd" | od -An -v -tx4 -w4 | so
 [ "$colours" -ge 8 ] || fail "the window shows $colours colours, not its splash"
 echo "the window shows its splash ($colours colours on the screen)"
 
+# A level through the C library, as a developer builds against it, and
+# through the Python module: the digest of the build tree's level.
+cat >"$work/level.c" <<'EOF'
+#include <dungen.h>
+#include <inttypes.h>
+#include <stdio.h>
+int main(void) {
+  dg_generator* gen = NULL;
+  dg_map* map = NULL;
+  if (dg_open(NULL, &gen) != DG_OK || dg_generate(gen, 4711, 6, NULL, &map) != DG_OK) {
+    fprintf(stderr, "%s\n", dg_last_error(gen));
+    return 1;
+  }
+  dg_map_info info = {sizeof info};
+  dg_map_info_get(map, &info);
+  printf("%016" PRIx64 "\n", info.digest);
+  dg_map_free(map);
+  dg_close(gen);
+  return 0;
+}
+EOF
+cc "$work/level.c" -o "$work/level" -I"$source/include" -L"$build/program" -ldungen -Wl,-rpath,"$build/program"
+built_digest=$("$work/level")
+install -m 644 -o 1000 "$work/level.c" "$root/home/player/level.c"
+c_digest=$(as_player 'cc ~/level.c -o ~/level $(pkg-config --cflags --libs dungen) 2>&1 && ~/level 2>&1') ||
+  fail "a program over the installed library did not build or run: $c_digest"
+[ "$c_digest" = "$built_digest" ] || fail "the installed library's level has digest $c_digest, not $built_digest"
+python_digest=$(as_player "python3 -c 'import dungen; print(format(dungen.generate(4711, 6).digest, \"016x\"))' 2>&1") ||
+  fail "the installed Python module failed: $python_digest"
+[ "$python_digest" = "$built_digest" ] || fail "the installed Python module's level has digest $python_digest"
+echo "the installed C library (built against with pkg-config) and Python module make the build tree's level"
+
 # Removal leaves nothing of ours outside the user's home.
 listed=$(chroot "$root" dpkg -L dungeon-generator)
 chroot "$root" dpkg -r dungeon-generator >/dev/null
@@ -124,7 +159,7 @@ while read -r path; do
   [ -e "$root$path" ] && [ ! -d "$root$path" ] && left+=" $path"
 done <<<"$listed"
 left+=$(cd "$root" && find . -xdev \( -path ./home -o -path ./var/lib/dpkg -o -path ./proc \) -prune -o \
-  -iname '*dungeon*' -print | sed 's/^\./ /')
+  \( -iname '*dungeon*' -o -iname '*dungen*' \) -print | sed 's/^\./ /')
 [ -z "$left" ] || fail "dpkg -r left:$left"
 echo "dpkg -r leaves nothing of ours"
 rm -rf "$root"  # half a gigabyte; a failed run keeps it to look into
