@@ -262,6 +262,12 @@ DG_API int dg_map_furniture(const dg_map* map, int index, dg_furniture* out);
    on the first call and kept with the map; like a picture, it takes the
    engine's lock and builds the level again when another was built since. */
 DG_API int dg_map_json(dg_map* map, dg_buffer* out);
+/* The text map of "dungeon-cli generate --ascii": one character per cell,
+   a line per row from north to south (' ' no area, '#' wall, '.' floor,
+   '+' door, 'S' secret door, '>' stairs down, '<' stairs up, '*' other
+   furniture). Like a picture, it takes the engine's lock and builds the
+   level again when another was built since. */
+DG_API int dg_map_text(dg_map* map, dg_buffer* out);
 /* The map picture as PNG bytes, as "--png" writes it; options NULL: the
    map's own options. */
 DG_API int dg_map_png(dg_map* map, const dg_options* options, dg_buffer* out);

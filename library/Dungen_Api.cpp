@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <new>
 
+#include "Ascii_Map.h"
 #include "Files.h"
 #include "GAME_Global.h"
 #include "GAME_Version.h"
@@ -344,6 +345,16 @@ int dg_map_json(dg_map* map, dg_buffer* out) {
     *out = dg_buffer{nullptr, 0};
     const auto lock = lock_engine();
     return give_bytes(map_json_of(*map), out);
+  });
+}
+
+int dg_map_text(dg_map* map, dg_buffer* out) {
+  return guarded(data_of(map), [&] {
+    require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
+    *out = dg_buffer{nullptr, 0};
+    const auto lock = lock_engine();
+    hold_level(*map->data, map->built, map->seed, map->asked_level);
+    return give_bytes(ascii_map_text(), out);
   });
 }
 

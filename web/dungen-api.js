@@ -160,6 +160,7 @@
 
     png() { return this.g.bytes((buffer) => this.m._dg_map_png(this.handle, 0, buffer)); }
     json() { return this.g.bytes((buffer) => this.m._dg_map_json(this.handle, buffer)); }
+    text() { return this.g.bytes((buffer) => this.m._dg_map_text(this.handle, buffer)); }
     uvtt() { return this.g.bytes((buffer) => this.m._dg_map_uvtt(this.handle, 0, buffer)); }
 
     free() {

@@ -73,11 +73,12 @@
   }
 
   // The downloads of the map on show, under one export name: the PNG is
-  // at hand, the map JSON and the scene (which holds the picture again) are
-  // made when first asked for.
+  // at hand, the map JSON, the text map and the scene (which holds the
+  // picture again) are made when first asked for.
   const KINDS = {
     png: { type: "image/png", extension: "png", make: (map) => map.png() },
     json: { type: "application/json", extension: "json", make: (map) => map.json() },
+    text: { type: "text/plain", extension: "txt", make: (map) => map.text() },
     uvtt: { type: "application/json", extension: "dd2vtt", make: (map) => map.uvtt() },
   };
   let shown = null;  // { map, name, bytes: {kind: Uint8Array} }

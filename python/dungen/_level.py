@@ -386,6 +386,13 @@ class Level:
         """The map JSON of "dungeon-cli generate --json" (docs/map-json.md)."""
         return self._bytes(lib.dg_map_json).decode()
 
+    def to_text(self) -> str:
+        """The text map of "dungeon-cli generate --ascii": a line per row,
+        north first, one character per cell (' ' no area, '#' wall, '.'
+        floor, '+' door, 'S' secret door, '>' stairs down, '<' stairs up,
+        '*' other furniture)."""
+        return self._bytes(lib.dg_map_text).decode()
+
     def to_png(self, path: Union[str, Path, None] = None, size: Optional[int] = None,
                style: Union[str, int, None] = None, **options: Any) -> bytes:
         """The map picture as PNG bytes, written to path when given. size

@@ -39,11 +39,12 @@ def test_levels_match_the_seed_catalogue():
 
 
 def test_outputs_are_the_command_lines_files(level, tmp_path):
-    files = {name: tmp_path / f"map.{name}" for name in ("json", "png", "uvtt")}
+    files = {name: tmp_path / f"map.{name}" for name in ("json", "png", "uvtt", "txt")}
     subprocess.run([os.environ["DUNGEN_CLI"], "generate", "--seed", "7", "--level", "6", "--grain", "--furniture",
                     "--size", "256", "--json", str(files["json"]), "--png", str(files["png"]), "--uvtt",
-                    str(files["uvtt"])], check=True, capture_output=True)
+                    str(files["uvtt"]), "--ascii", str(files["txt"])], check=True, capture_output=True)
     assert level.to_json() == files["json"].read_text()
+    assert level.to_text() == files["txt"].read_text()
     assert level.to_png() == files["png"].read_bytes()
     assert level.to_uvtt() == files["uvtt"].read_text()
     # Other options draw another picture of the same level.

@@ -26,7 +26,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 WEB, CLI = sys.argv[1], sys.argv[2]
 STYLES = {"0": "Kavrel", "3": "Tabletop RPG white"}
-EXPORT_NAME = re.compile(r"^Map_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(png|json|dd2vtt)$")
+EXPORT_NAME = re.compile(r"^Map_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(png|json|txt|dd2vtt)$")
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -35,10 +35,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def native_files(folder, seed, level, style, extra=()):
-    """The PNG, map JSON and scene dungeon-cli writes for the map."""
-    paths = {kind: os.path.join(folder, f"{seed}-{level}-{style}.{kind}") for kind in ("png", "json", "dd2vtt")}
+    """The PNG, map JSON, text map and scene dungeon-cli writes for the map."""
+    paths = {kind: os.path.join(folder, f"{seed}-{level}-{style}.{kind}") for kind in ("png", "json", "txt", "dd2vtt")}
     subprocess.run([CLI, "generate", "--seed", str(seed), "--level", str(level), "--style", STYLES[style],
-                    "--png", paths["png"], "--json", paths["json"], "--uvtt", paths["dd2vtt"], *extra],
+                    "--png", paths["png"], "--json", paths["json"], "--ascii", paths["txt"], "--uvtt", paths["dd2vtt"],
+                    *extra],
                    check=True, stdout=subprocess.DEVNULL)
     result = {}
     for kind, path in paths.items():
@@ -90,16 +91,16 @@ class WebPage(unittest.TestCase):
         return WebDriverWait(self.browser, 30).until(shown)
 
     def downloads(self, folder):
-        """Clicks the three download links; the files the browser saved in
+        """Clicks the four download links; the files the browser saved in
         folder, by kind."""
         os.makedirs(folder)
         self.browser.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-        for kind in ("png", "json", "uvtt"):
+        for kind in ("png", "json", "text", "uvtt"):
             self.browser.find_element(By.ID, "download-" + kind).click()
         def saved(_):
             names = os.listdir(folder)
             done = [name for name in names if not name.endswith(".crdownload")]
-            return done if len(done) == 3 and len(names) == 3 else None
+            return done if len(done) == 4 and len(names) == 4 else None
         files = {}
         for name in WebDriverWait(self.browser, 30).until(saved):
             with open(os.path.join(folder, name), "rb") as file:
@@ -114,7 +115,7 @@ class WebPage(unittest.TestCase):
                 digest = self.open(f"?seed={seed}&level={level}&style={style}")
                 self.assertEqual(digest, hashlib.sha256(native["png"]).hexdigest())
                 saved = self.downloads(os.path.join(self.files.name, f"{seed}-{level}-{style}"))
-                self.assertEqual(sorted(saved), ["dd2vtt", "json", "png"])
+                self.assertEqual(sorted(saved), ["dd2vtt", "json", "png", "txt"])
                 for kind, (name, data) in saved.items():
                     self.assertRegex(name, EXPORT_NAME)
                     self.assertEqual(data, native[kind], f"{kind} download differs from dungeon-cli's")
