@@ -21,10 +21,5 @@ inline constexpr int map_json_format_version = 2;
 // engine's areas table is left exactly as it was.
 nlohmann::ordered_json map_json(uint32_t seed, std::optional<uint32_t> dungeon_seed = std::nullopt);
 
-// The "areas", "doors", "furniture" and "portals" members of map_json, as
-// it writes them, without the header and the cell layers that make most of
-// the document's cost.
-nlohmann::ordered_json map_json_records();
-
 // map_json laid out by json_layout_text: byte-identical for the same map.
 std::string map_json_text(uint32_t seed, std::optional<uint32_t> dungeon_seed = std::nullopt);

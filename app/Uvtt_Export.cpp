@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "GAME_Global.h"
 #include "GAME_Map.h"
+#include "Map_Facts.h"
 #include "Map_Picture.h"
 #include "Png_Writer.h"
 #include "Uvtt_Walls.h"
@@ -43,15 +44,6 @@ bool door_blocks_west_east(int x, int y, bool secret_doors_open) {
   return !open(x, y - 1) && !open(x, y + 1);
 }
 
-const char* door_kind(int f) {
-  switch (f) {
-    case furniture::door_locked: return "locked";
-    case furniture::door_cell: return "cell";
-    case furniture::door_secret: return "secret";
-    default: return "door";
-  }
-}
-
 // A door as a portal: its leaf across the middle of its cell from wall to
 // wall, rotated with the leaf (0 along x, a quarter turn along y). Every
 // door is written closed, as the tabletops read "closed": false as a
@@ -69,7 +61,7 @@ Json door_portal(int x, int y, const UvttOptions& options, const SceneCrop& crop
           {"rotation", leaf_along_y ? std::numbers::pi / 2 : 0.0},
           {"closed", true},
           {"freestanding", false},
-          {"kind", door_kind(cell.furniture)},
+          {"kind", door_kind_names[door_kind_of(cell.furniture)]},
           {"left_open", cell.furniture != furniture::door_secret && cell.furniture_state == 1}};
 }
 

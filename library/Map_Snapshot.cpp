@@ -1,14 +1,11 @@
 #include "Map_Snapshot.h"
 
-#include <nlohmann/json.hpp>
-
-#include "Map_Json.h"
 #include "GAME_Map.h"
+#include "Map_Facts.h"
+#include "Map_Json.h"
 #include "Seed_Catalogue.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // The door state layer's value of a cell.
 uint8_t door_value(const MapCell& cell) {
@@ -34,58 +31,45 @@ void copy_layers(dg_map& map) {
     }
 }
 
-// The position of name in names (an engine name table), 0 when absent.
-template <class Names>
-int32_t index_of(const Names& names, int first, int last, const std::string& name) {
-  for (int i = first; i <= last; ++i)
-    if (name == names[i]) return i;
-  return 0;
+// The library's numbers are the engine's and the map facts' own.
+static_assert(DG_KIND_CORRIDOR == area_kind::corridor && DG_KIND_VAULT == area_kind::vault);
+static_assert(DG_DOOR_KIND_DOOR == door_kind::door && DG_DOOR_KIND_SECRET == door_kind::secret);
+static_assert(DG_AXIS_NONE == door_axis::none && DG_AXIS_NORTH_SOUTH == door_axis::north_south);
+static_assert(DG_PORTAL_STAIRS_DOWN == portal_kind::stairs_down && DG_PORTAL_TELEPORTER == portal_kind::teleporter);
+
+// text kept with the map: each distinct text once, so equal texts of a map
+// share one pointer. NULL for no text.
+const char* kept_text(dg_map& map, const std::optional<std::string>& text) {
+  return text ? map.texts.insert(*text).first->c_str() : nullptr;
 }
 
-int32_t index_in(std::initializer_list<const char*> names, const std::string& name) {
-  int32_t i = 1;
-  for (const char* candidate : names) {
-    if (name == candidate) return i;
-    ++i;
+const char* kept_text(dg_map& map, const char* text) { return map.texts.insert(text).first->c_str(); }
+
+template <class Record>
+Record sized_record() {
+  Record record{};
+  record.size = sizeof record;
+  return record;
+}
+
+void read_areas(dg_map& map, const std::vector<AreaFacts>& list) {
+  for (const AreaFacts& facts : list) {
+    dg_area area = sized_record<dg_area>();
+    area.number = facts.number;
+    area.kind = facts.kind;
+    area.x1 = facts.x1, area.y1 = facts.y1, area.x2 = facts.x2, area.y2 = facts.y2;
+    area.centre_x = facts.centre_x, area.centre_y = facts.centre_y;
+    area.cells = facts.cells;
+    area.parent = facts.parent;
+    area.template_name = kept_text(map, facts.template_name);
+    area.content = kept_text(map, facts.content);
+    for (const NeighbourFacts& n : facts.neighbours) map.neighbours.push_back({n.area, n.passage, n.touch});
+    area.neighbour_count = static_cast<int32_t>(facts.neighbours.size());
+    map.secret_neighbours.insert(map.secret_neighbours.end(), facts.secret_neighbours.begin(),
+                                 facts.secret_neighbours.end());
+    area.secret_neighbour_count = static_cast<int32_t>(facts.secret_neighbours.size());
+    map.areas.push_back(area);
   }
-  return 0;
-}
-
-// The records are read back from the map JSON, so the library and the
-// JSON export describe every area, door, portal and furniture alike.
-const char* kept_text(dg_map& map, const Json& value) {
-  if (value.is_null()) return nullptr;
-  return map.texts.insert(value.get_ref<const std::string&>()).first->c_str();
-}
-
-// Appends a record made by fill for every entry of list.
-template <class Record, class Fill>
-void read_records(const Json& list, std::vector<Record>& records, Fill fill) {
-  for (const Json& entry : list) {
-    Record record{};
-    record.size = sizeof record;
-    fill(entry, record);
-    records.push_back(record);
-  }
-}
-
-void read_areas(dg_map& map, const Json& list) {
-  read_records(list, map.areas, [&map](const Json& entry, dg_area& area) {
-    area.number = entry["number"];
-    area.kind = index_of(area_kind_names, 1, area_kind_count, entry["kind"]);
-    area.x1 = entry["box"]["x1"], area.y1 = entry["box"]["y1"];
-    area.x2 = entry["box"]["x2"], area.y2 = entry["box"]["y2"];
-    area.centre_x = entry["centre"]["x"], area.centre_y = entry["centre"]["y"];
-    area.cells = entry["cells"];
-    area.parent = entry["parent"];
-    area.template_name = kept_text(map, entry["template"]);
-    area.content = kept_text(map, entry["content"]);
-    for (const Json& n : entry["neighbours"])
-      map.neighbours.push_back({n["area"], index_of(passage_names, 1, 4, n["passage"]), n["touch"]});
-    area.neighbour_count = static_cast<int32_t>(entry["neighbours"].size());
-    for (const Json& number : entry["secret_neighbours"]) map.secret_neighbours.push_back(number);
-    area.secret_neighbour_count = static_cast<int32_t>(entry["secret_neighbours"].size());
-  });
   // Each area's lists follow the previous area's in the two arrays, now
   // that they no longer grow.
   size_t neighbours_at = 0, secret_at = 0;
@@ -97,40 +81,46 @@ void read_areas(dg_map& map, const Json& list) {
   }
 }
 
-void read_doors(dg_map& map, const Json& list) {
-  read_records(list, map.doors, [&map](const Json& entry, dg_door& door) {
-    door.x = entry["x"], door.y = entry["y"];
-    door.kind = index_in({"door", "locked", "cell", "secret"}, entry["kind"]);
-    door.open = entry["state"] == "open";
+void read_doors(dg_map& map, const std::vector<DoorFacts>& list) {
+  for (const DoorFacts& facts : list) {
+    dg_door door = sized_record<dg_door>();
+    door.x = facts.x, door.y = facts.y;
+    door.kind = facts.kind;
+    door.open = facts.open;
     door.hidden = map.layers[DG_LAYER_DOOR][static_cast<size_t>((door.y - 1) * map.side + door.x - 1)] ==
                   DG_DOOR_SECRET_HIDDEN;
-    door.axis = index_in({"west-east", "north-south"}, entry["axis"]);
-    door.first_area = entry["first_area"], door.second_area = entry["second_area"];
-    door.lock = entry["lock"];
-    door.secret_difficulty = entry["secret_difficulty"];
-  });
+    door.axis = facts.axis;
+    door.first_area = facts.first_area, door.second_area = facts.second_area;
+    door.lock = facts.lock;
+    door.secret_difficulty = facts.secret_difficulty;
+    map.doors.push_back(door);
+  }
 }
 
-void read_portals(dg_map& map, const Json& list) {
-  read_records(list, map.portals, [](const Json& entry, dg_portal& portal) {
-    portal.x = entry["x"], portal.y = entry["y"];
-    portal.kind = index_in({"stairs_down", "stairs_up", "teleporter"}, entry["kind"]);
-    portal.destination = entry["destination"];
-    portal.area = entry["area"];
-  });
+void read_portals(dg_map& map, const std::vector<PortalFacts>& list) {
+  for (const PortalFacts& facts : list) {
+    dg_portal portal = sized_record<dg_portal>();
+    portal.x = facts.x, portal.y = facts.y;
+    portal.kind = facts.kind;
+    portal.destination = facts.destination;
+    portal.area = facts.area;
+    map.portals.push_back(portal);
+  }
 }
 
-void read_furniture(dg_map& map, const Json& list) {
-  read_records(list, map.furniture, [&map](const Json& entry, dg_furniture& item) {
-    item.x = entry["x"], item.y = entry["y"];
-    item.id = entry["id"];
-    item.identifier = kept_text(map, entry["identifier"]);
-    item.state = kept_text(map, entry["state"]);
-    item.locked = entry["locked"].get<bool>();
-    item.lock = entry["lock"];
-    item.hides_being = entry["hides_being"].get<bool>();
-    item.area = entry["area"];
-  });
+void read_furniture(dg_map& map, const std::vector<FurnitureFacts>& list) {
+  for (const FurnitureFacts& facts : list) {
+    dg_furniture item = sized_record<dg_furniture>();
+    item.x = facts.x, item.y = facts.y;
+    item.id = facts.id;
+    item.identifier = kept_text(map, facts.identifier);
+    item.state = kept_text(map, facts.state);
+    item.locked = facts.lock != 0;
+    item.lock = facts.lock;
+    item.hides_being = facts.hides_being;
+    item.area = facts.area;
+    map.furniture.push_back(item);
+  }
 }
 
 }  // namespace
@@ -146,11 +136,11 @@ std::unique_ptr<dg_map> snapshot_held_level(std::shared_ptr<GeneratorData> data,
   map->side = map_size;
   copy_layers(*map);
   map->digest = map_cell_digest();
-  const Json records = map_json_records();
-  read_areas(*map, records["areas"]);
-  read_doors(*map, records["doors"]);
-  read_portals(*map, records["portals"]);
-  read_furniture(*map, records["furniture"]);
+  const MapFacts facts = map_facts();
+  read_areas(*map, facts.areas);
+  read_doors(*map, facts.doors);
+  read_portals(*map, facts.portals);
+  read_furniture(*map, facts.furniture);
   return map;
 }
 
