@@ -4,14 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "GAME_Dungeon.h"
-#include "GAME_File.h"
 #include "GAME_Level.h"
 #include "GAME_Map.h"
-#include "GAME_Stuff.h"
 #include "Json_Layout.h"
 #include "Map_Facts.h"
-#include "Map_Picture.h"
 #include "Range_Check.h"
 
 namespace {
