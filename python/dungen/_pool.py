@@ -10,6 +10,7 @@ from __future__ import annotations
 
 import fcntl
 import multiprocessing
+import signal
 from multiprocessing.connection import Connection, wait
 from typing import Any, Callable, Iterable, Iterator
 
@@ -31,25 +32,37 @@ class _Failed:
         self.error = error
 
 
-def _serve(make: Callable[[Any], Any], items: Connection, results: Connection) -> None:
-    """A worker: make of each item received until None, sent back in turn."""
-    while (item := items.recv()) is not None:
-        try:
-            result = make(item)
-        except Exception as error:
-            result = _Failed(error)
-        results.send(result)
+def _serve(make: Callable[[Any], Any], items: Connection, results: Connection, callers_ends: list) -> None:
+    """A worker: make of each item received until None, sent back in turn.
+    It closes the calling process's pipe ends it was forked with, so that
+    when the calling process dies, its items pipe ends and it ends too.
+    Ctrl-C reaches the whole process group; the calling process alone
+    answers it (and stops the workers), so a worker ignores it."""
+    for end in callers_ends:
+        end.close()
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        while (item := items.recv()) is not None:
+            try:
+                result = make(item)
+            except Exception as error:
+                result = _Failed(error)
+            results.send(result)
+    except (EOFError, BrokenPipeError):
+        pass
 
 
 class _Worker:
-    def __init__(self, context: Any, make: Callable[[Any], Any]) -> None:
+    def __init__(self, context: Any, make: Callable[[Any], Any], earlier: list) -> None:
+        """Starts a worker process; earlier are the workers started before."""
         items, self.items = context.Pipe(duplex=False)
         self.results, results = context.Pipe(duplex=False)
         try:
             fcntl.fcntl(results.fileno(), fcntl.F_SETPIPE_SZ, _RESULTS_PIPE_BYTES)
         except (AttributeError, OSError):
             pass  # a smaller pipe only makes the worker wait for the reader more often
-        self.process = context.Process(target=_serve, args=(make, items, results), daemon=True)
+        callers_ends = [end for worker in [*earlier, self] for end in (worker.items, worker.results)]
+        self.process = context.Process(target=_serve, args=(make, items, results, callers_ends), daemon=True)
         self.process.start()
         items.close()
         results.close()
@@ -71,7 +84,9 @@ def ordered_map(make: Callable[[Any], Any], items: Iterable[Any], processes: int
     raised here in its place. The workers stop when the last result is
     yielded, or at once when the caller stops early."""
     context = multiprocessing.get_context("fork")
-    workers = [_Worker(context, make) for _ in range(processes)]
+    workers: list = []
+    for _ in range(processes):
+        workers.append(_Worker(context, make, workers))
     by_results = {worker.results: worker for worker in workers}
     pending = iter(items)
     made: dict = {}  # results by place, waiting for the earlier ones

@@ -12,8 +12,10 @@ import multiprocessing
 import os
 import pickle
 import re
+import signal
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 import numpy as np
@@ -197,3 +199,34 @@ def test_the_web_pages_record_layouts_are_the_headers():
     info["digest"] += 4  # the script reads the digest's high word first
     assert reads("INFO_BYTES") == info
     assert reads("STEP_INFO_BYTES") == offsets("dg_step_info")
+
+
+def test_generate_many_workers_end_when_their_caller_is_killed(tmp_path):
+    script = """
+import multiprocessing, os, signal, dungen
+for level in dungen.generate_many(range(1, 10000), processes=2):
+    print(*[child.pid for child in multiprocessing.active_children()], flush=True)
+    os.kill(os.getpid(), signal.SIGKILL)
+"""
+    # Output into files, not pipes: workers left behind would hold a pipe open.
+    with open(tmp_path / "out", "w") as out, open(tmp_path / "err", "w") as err:
+        run = subprocess.run([sys.executable, "-c", script], stdout=out, stderr=err, timeout=60)
+    workers = [int(pid) for pid in (tmp_path / "out").read_text().split()]
+    assert run.returncode == -9 and len(workers) == 2, (tmp_path / "err").read_text()
+
+    def alive(pid: int) -> bool:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return False
+        with open(f"/proc/{pid}/stat") as stat:  # a zombie has ended
+            return stat.read().split(")")[-1].split()[0] != "Z"
+
+    for _ in range(100):
+        if not any(alive(pid) for pid in workers):
+            break
+        time.sleep(0.1)
+    left = [pid for pid in workers if alive(pid)]
+    for pid in left:
+        os.kill(pid, signal.SIGKILL)
+    assert not left, "workers outlived their caller"
