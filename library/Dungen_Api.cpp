@@ -198,17 +198,26 @@ int give_bytes(std::string_view bytes, dg_buffer* out) {
   return DG_OK;
 }
 
+// The bytes make() gives while the engine is locked and holds map's level
+// (built again when another was built since), into out.
+template <class Make>
+int give_held_output(dg_map& map, dg_buffer* out, Make make) {
+  const auto lock = lock_engine();
+  hold_level(*map.data, map.built, map.seed, map.asked_level);
+  return give_bytes(make(), out);
+}
+
 // The picture of map with options (NULL: the map's own), drawn while the
-// engine is locked, handed to make (PNG bytes, the scene's text).
+// engine holds the map's level, handed to make (PNG bytes, the scene's text).
 template <class Make>
 int give_picture_output(dg_map* map, const dg_options* options, dg_buffer* out, Make make) {
   require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
   *out = dg_buffer{nullptr, 0};
   const PictureOptions chosen = options != nullptr ? picture_options(options) : map->options;
-  const auto lock = lock_engine();
-  hold_level(*map->data, map->built, map->seed, map->asked_level);
-  draw_held_picture(map->built, chosen.map, chosen.size);
-  return give_bytes(make(chosen), out);
+  return give_held_output(*map, out, [&] {
+    draw_held_picture(map->built, chosen.map, chosen.size);
+    return make(chosen);
+  });
 }
 
 }  // namespace
@@ -352,9 +361,7 @@ int dg_map_text(dg_map* map, dg_buffer* out) {
   return guarded(data_of(map), [&] {
     require(map != nullptr && out != nullptr, "the map or the buffer is NULL");
     *out = dg_buffer{nullptr, 0};
-    const auto lock = lock_engine();
-    hold_level(*map->data, map->built, map->seed, map->asked_level);
-    return give_bytes(ascii_map_text(), out);
+    return give_held_output(*map, out, ascii_map_text);
   });
 }
 

@@ -45,16 +45,21 @@ const char* kept_text(dg_map& map, const std::optional<std::string>& text) {
 
 const char* kept_text(dg_map& map, const char* text) { return map.texts.insert(text).first->c_str(); }
 
-template <class Record>
-Record sized_record() {
-  Record record{};
-  record.size = sizeof record;
-  return record;
+// Appends to records one record per facts of list, its size member set and
+// the rest filled by fill(facts, record).
+template <class Facts, class Record, class Fill>
+void read_records(const std::vector<Facts>& list, std::vector<Record>& records, Fill fill) {
+  records.reserve(records.size() + list.size());
+  for (const Facts& facts : list) {
+    Record record{};
+    record.size = sizeof record;
+    fill(facts, record);
+    records.push_back(record);
+  }
 }
 
 void read_areas(dg_map& map, const std::vector<AreaFacts>& list) {
-  for (const AreaFacts& facts : list) {
-    dg_area area = sized_record<dg_area>();
+  read_records(list, map.areas, [&map](const AreaFacts& facts, dg_area& area) {
     area.number = facts.number;
     area.kind = facts.kind;
     area.x1 = facts.x1, area.y1 = facts.y1, area.x2 = facts.x2, area.y2 = facts.y2;
@@ -68,8 +73,7 @@ void read_areas(dg_map& map, const std::vector<AreaFacts>& list) {
     map.secret_neighbours.insert(map.secret_neighbours.end(), facts.secret_neighbours.begin(),
                                  facts.secret_neighbours.end());
     area.secret_neighbour_count = static_cast<int32_t>(facts.secret_neighbours.size());
-    map.areas.push_back(area);
-  }
+  });
   // Each area's lists follow the previous area's in the two arrays, now
   // that they no longer grow.
   size_t neighbours_at = 0, secret_at = 0;
@@ -82,8 +86,7 @@ void read_areas(dg_map& map, const std::vector<AreaFacts>& list) {
 }
 
 void read_doors(dg_map& map, const std::vector<DoorFacts>& list) {
-  for (const DoorFacts& facts : list) {
-    dg_door door = sized_record<dg_door>();
+  read_records(list, map.doors, [&map](const DoorFacts& facts, dg_door& door) {
     door.x = facts.x, door.y = facts.y;
     door.kind = facts.kind;
     door.open = facts.open;
@@ -93,24 +96,20 @@ void read_doors(dg_map& map, const std::vector<DoorFacts>& list) {
     door.first_area = facts.first_area, door.second_area = facts.second_area;
     door.lock = facts.lock;
     door.secret_difficulty = facts.secret_difficulty;
-    map.doors.push_back(door);
-  }
+  });
 }
 
 void read_portals(dg_map& map, const std::vector<PortalFacts>& list) {
-  for (const PortalFacts& facts : list) {
-    dg_portal portal = sized_record<dg_portal>();
+  read_records(list, map.portals, [](const PortalFacts& facts, dg_portal& portal) {
     portal.x = facts.x, portal.y = facts.y;
     portal.kind = facts.kind;
     portal.destination = facts.destination;
     portal.area = facts.area;
-    map.portals.push_back(portal);
-  }
+  });
 }
 
 void read_furniture(dg_map& map, const std::vector<FurnitureFacts>& list) {
-  for (const FurnitureFacts& facts : list) {
-    dg_furniture item = sized_record<dg_furniture>();
+  read_records(list, map.furniture, [&map](const FurnitureFacts& facts, dg_furniture& item) {
     item.x = facts.x, item.y = facts.y;
     item.id = facts.id;
     item.identifier = kept_text(map, facts.identifier);
@@ -119,8 +118,7 @@ void read_furniture(dg_map& map, const std::vector<FurnitureFacts>& list) {
     item.lock = facts.lock;
     item.hides_being = facts.hides_being;
     item.area = facts.area;
-    map.furniture.push_back(item);
-  }
+  });
 }
 
 }  // namespace

@@ -447,7 +447,7 @@ def generate_many(seeds: Iterable[int], level: int = 0, processes: Optional[int]
     Each is the level generate(seed, level, **options) gives; a seed whose
     level cannot be built raises its DungenError in its place."""
     make = functools.partial(_pool_level, level, options)
-    processes = os.cpu_count() or 1 if processes is None else processes
+    processes = (os.cpu_count() or 1) if processes is None else processes
     if processes < 1:
         raise ValueError(f"processes must be at least 1, not {processes}")
     if processes == 1:
