@@ -149,8 +149,12 @@ int32_t number_of(Enum value) {
   return number;
 }
 
-// Whose errors a map's calls report: its generator's.
-GeneratorData* data_of(const dg_map* map) { return map != nullptr ? map->data.get() : nullptr; }
+// Whose errors the calls on a generator, map or steps handle report: the
+// generator's, whose data each handle shares.
+template <class Handle>
+GeneratorData* data_of(const Handle* handle) {
+  return handle != nullptr ? handle->data.get() : nullptr;
+}
 
 // Copies record into the caller's record at out, of size bytes, as far as
 // size covers it, so that a caller built against an older, shorter record
@@ -269,7 +273,7 @@ const char* dg_last_error(const dg_generator* generator) {
 
 int dg_generate(dg_generator* generator, uint32_t seed, int level, const dg_options* options, dg_map** map) {
   if (map != nullptr) *map = nullptr;
-  GeneratorData* data = generator != nullptr ? generator->data.get() : nullptr;
+  GeneratorData* data = data_of(generator);
   return guarded(data, [&] {
     require(generator != nullptr && map != nullptr, "the generator or the map pointer is NULL");
     require(level >= 0, "the level must be 0 (the random choice) or a level record's number");
@@ -381,7 +385,7 @@ int dg_map_uvtt(dg_map* map, const dg_options* options, dg_buffer* out) {
 int dg_steps_begin(dg_generator* generator, uint32_t seed, int level, const dg_options* options,
                    dg_steps** steps) {
   if (steps != nullptr) *steps = nullptr;
-  GeneratorData* data = generator != nullptr ? generator->data.get() : nullptr;
+  GeneratorData* data = data_of(generator);
   return guarded(data, [&] {
     require(generator != nullptr && steps != nullptr, "the generator or the steps pointer is NULL");
     require(level >= 0, "the level must be 0 (the random choice) or a level record's number");
@@ -396,7 +400,7 @@ int dg_steps_begin(dg_generator* generator, uint32_t seed, int level, const dg_o
 }
 
 int dg_steps_next(dg_steps* steps) {
-  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+  return guarded(data_of(steps), [&] {
     require(steps != nullptr, "the steps pointer is NULL");
     if (steps->finished) return DG_OK;
     const auto lock = lock_engine();
@@ -406,7 +410,7 @@ int dg_steps_next(dg_steps* steps) {
 }
 
 int dg_steps_info_get(const dg_steps* steps, dg_step_info* info) {
-  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+  return guarded(data_of(steps), [&] {
     require(steps != nullptr && info != nullptr, "the steps or the info pointer is NULL");
     const SteppedLevel& stepped = steps->stepped;
     give_covered(dg_step_info{.size = sizeof(dg_step_info),
@@ -421,7 +425,7 @@ int dg_steps_info_get(const dg_steps* steps, dg_step_info* info) {
 }
 
 int dg_steps_png(dg_steps* steps, const dg_options* options, dg_buffer* out) {
-  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+  return guarded(data_of(steps), [&] {
     require(steps != nullptr && out != nullptr, "the steps or the buffer is NULL");
     require(!steps->finished, "the steps are finished: the map has the picture");
     *out = dg_buffer{nullptr, 0};
@@ -434,7 +438,7 @@ int dg_steps_png(dg_steps* steps, const dg_options* options, dg_buffer* out) {
 
 int dg_steps_finish(dg_steps* steps, dg_map** map) {
   if (map != nullptr) *map = nullptr;
-  return guarded(steps != nullptr ? steps->data.get() : nullptr, [&] {
+  return guarded(data_of(steps), [&] {
     require(steps != nullptr && map != nullptr, "the steps or the map pointer is NULL");
     require(!steps->finished, "the steps are finished already");
     const auto lock = lock_engine();

@@ -54,6 +54,15 @@ void run_build_part(Part part, What what) {
   }
 }
 
+// A build from seed starts on the level table as the game data loaded it,
+// with no messages of earlier builds and no level held.
+void start_build(const GeneratorData& data, uint32_t seed) {
+  level_table = *data.loaded_levels;
+  forget_engine_messages();
+  rand_seed = seed;
+  engine_level = 0;
+}
+
 // The finished level of build becomes the one the engine holds. Drawing the
 // raster gives hidden secret doors the floor block around them, as every
 // map the window and the command line show has it. Its random draws (grain)
@@ -98,10 +107,7 @@ void use_engine_for(GeneratorData& data) {
 BuiltLevel build_level_for(GeneratorData& data, uint32_t seed, int level) {
   use_engine_for(data);
   if (level != 0 && !level_in_data(level)) throw LevelError(format_text("level %d is not in the game data", level));
-  level_table = *data.loaded_levels;
-  forget_engine_messages();
-  rand_seed = seed;
-  engine_level = 0;
+  start_build(data, seed);
   run_build_part([&] { return build_level(level); },
                  [&] { return format_text("level %d could not be built from seed %u: ", int(current_level.level_index), seed); });
   const BuiltLevel result{next_id(), int(current_level.level_index), rand_seed};
@@ -132,10 +138,7 @@ namespace {
 // holds stepped.
 void redo_steps(GeneratorData& data, SteppedLevel& stepped) {
   use_engine_for(data);
-  level_table = *data.loaded_levels;
-  forget_engine_messages();
-  rand_seed = stepped.seed;
-  engine_level = 0;
+  start_build(data, stepped.seed);
   run_build_part(
       [&] {
         if (!begin_stepped_level(stepped.asked_level, stepped.attempt_seed)) return false;
